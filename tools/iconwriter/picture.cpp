@@ -1,5 +1,7 @@
 #include "picture.h"
 
+#include <cstddef>
+
 namespace iconwriter {
 
 namespace {
