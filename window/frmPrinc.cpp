@@ -1,0 +1,141 @@
+#include "window/frmPrinc.h"
+
+#include <array>
+
+#include "preview/selection.h"
+#include "window/frmPrinc_description.h"
+#include "window/runtime/text.h"
+#include "window/texts.h"
+
+namespace window {
+namespace {
+
+using runtime::kFalse;
+using runtime::kTrue;
+using runtime::Member;
+
+constexpr auto kOptionSobre = controlIndex("OptionSobre");
+constexpr auto kChkTeinteVT = controlIndex("chkTeinteVT");
+constexpr auto kChkTeintePB = controlIndex("chkTeintePB");
+constexpr auto kChkRabaiss = controlIndex("chkRabaiss");
+constexpr auto kChkCapot = controlIndex("chkCapot");
+
+constexpr std::int32_t kCarriageReturn = 13;
+constexpr std::int32_t kInformationOkOnly = 64;
+
+}  // namespace
+
+void frmPrinc::wireEvents(runtime::Backend& backend) {
+    struct Wiring {
+        runtime::ControlIndex control;
+        void (frmPrinc::*handler)();
+    };
+    static constexpr std::array<Wiring, 7> kClicks = {{
+        {kChkTeinteVT, &frmPrinc::ClicTeinteVT},
+        {kChkTeintePB, &frmPrinc::ClicTeintePB},
+        {kChkRabaiss, &frmPrinc::ClicRabaiss},
+        {kChkCapot, &frmPrinc::ClicCapot},
+        {kOptionSobre, &frmPrinc::ClicSobre},
+        {controlIndex("OptionXtrem"), &frmPrinc::ClicXtrem},
+        {controlIndex("cmdQuitter"), &frmPrinc::ClicQuitter},
+    }};
+    for (const Wiring& wiring : kClicks) {
+        backend.onClick(wiring.control, [this, handler = wiring.handler] {
+            rt_.dispatch([&] { (this->*handler)(); });
+        });
+    }
+}
+
+void frmPrinc::ChargementFenetre() {
+    setPhotoVisible(preview::Photo::DeBase, kTrue);
+}
+
+void frmPrinc::ClicTeinteVT() {
+    runCocheDecoche();
+}
+void frmPrinc::ClicTeintePB() {
+    runCocheDecoche();
+}
+void frmPrinc::ClicRabaiss() {
+    runCocheDecoche();
+}
+void frmPrinc::ClicCapot() {
+    runCocheDecoche();
+}
+
+// Entering a family clears the boxes of the family left.
+void frmPrinc::ClicSobre() {
+    clearBox(kChkCapot);
+    runCocheDecoche();
+}
+
+void frmPrinc::ClicXtrem() {
+    clearBox(kChkTeinteVT);
+    clearBox(kChkTeintePB);
+    clearBox(kChkRabaiss);
+    runCocheDecoche();
+}
+
+void frmPrinc::ClicQuitter() {
+    const runtime::Text cr1 = rt_.chr(kCarriageReturn);
+    const runtime::Text cr2 = rt_.chr(kCarriageReturn);
+    const runtime::Text title = runtime::fromUtf8(kRightsNotice);
+    const runtime::Text siteLine = u"Retrouvez-nous sur " + runtime::fromUtf8(kSiteHost) + u" !!!";
+    const runtime::Text creditLine =
+        runtime::fromUtf8("Réalisation : ") + runtime::fromUtf8(kCreditPage);
+    const runtime::Text prompt = rt_.concat(rt_.concat(rt_.concat(siteLine, cr1), cr2), creditLine);
+    rt_.messageBox(prompt, kInformationOkOnly, title);
+
+    runtime::Global& global = rt_.global();
+    rt_.check(rt_.unload(global), global.object, Member::Unload);
+    rt_.end();
+}
+
+runtime::Status frmPrinc::CocheDecoche() {
+    rt_.check(rt_.invoke(Member::ToutMasquer, [this] { return ToutMasquer(); }), rt_.window(),
+              Member::ToutMasquer);
+    const std::int16_t sobre = readValue(kOptionSobre);
+    if (preview::isSoberFamily(sobre)) {
+        // All three are read before any test, so one run sees one state.
+        const std::int16_t teinteVT = readValue(kChkTeinteVT);
+        const std::int16_t teintePB = readValue(kChkTeintePB);
+        const std::int16_t rabaiss = readValue(kChkRabaiss);
+        if (const auto photo = preview::soberPhoto(teinteVT, teintePB, rabaiss)) {
+            setPhotoVisible(*photo, kTrue);
+        }
+    } else {
+        setPhotoVisible(preview::extremePhoto(readValue(kChkCapot)), kTrue);
+    }
+    return runtime::kOk;
+}
+
+runtime::Status frmPrinc::ToutMasquer() {
+    for (const preview::Photo photo : preview::kPhotos) {
+        setPhotoVisible(photo, kFalse);
+    }
+    return runtime::kOk;
+}
+
+void frmPrinc::runCocheDecoche() {
+    rt_.check(rt_.invoke(Member::CocheDecoche, [this] { return CocheDecoche(); }), rt_.window(),
+              Member::CocheDecoche);
+}
+
+std::int16_t frmPrinc::readValue(runtime::ControlIndex index) {
+    const runtime::Control control = rt_.control(index);
+    std::int16_t value = 0;
+    rt_.check(rt_.getValue(control, value), control, Member::Value);
+    return value;
+}
+
+void frmPrinc::clearBox(runtime::ControlIndex index) {
+    const runtime::Control box = rt_.control(index);
+    rt_.check(rt_.letValue(box, 0), box, Member::Value);
+}
+
+void frmPrinc::setPhotoVisible(preview::Photo photo, std::int16_t visible) {
+    const runtime::Control box = rt_.control(photoBox(photo));
+    rt_.check(rt_.letVisible(box, visible), box, Member::Visible);
+}
+
+}  // namespace window
