@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -17,6 +19,7 @@
 #include <QStyleFactory>
 
 #include "assets/assets.h"
+#include "assets/ico.h"
 #include "assets/jpeg.h"
 
 namespace qtui {
@@ -121,6 +124,16 @@ QWidget* createControl(const ControlDescription& description, QWidget* parent) {
     return nullptr;
 }
 
+QIcon decodeWindowIcon() {
+    const auto decoded = assets::decodeIcon(assets::windowIcon());
+    if (!decoded) {
+        return {};
+    }
+    const QImage view(decoded->rgba.data(), decoded->width, decoded->height, decoded->width * 4,
+                      QImage::Format_RGBA8888);
+    return QIcon(QPixmap::fromImage(view.copy()));
+}
+
 bool takesFocus(Kind kind) {
     return kind == Kind::CheckBox || kind == Kind::OptionButton || kind == Kind::CommandButton;
 }
@@ -146,6 +159,7 @@ QtBackend::QtBackend(const runtime::WindowDescription& description) : descriptio
                                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                                             Qt::MSWindowsFixedSizeDialogHint);
     window_->setWindowTitle(toQString(description.caption));
+    window_->setWindowIcon(decodeWindowIcon());
     window_->setFixedSize(px(description.clientWidth), px(description.clientHeight));
 
     const auto& controls = description.controls;

@@ -11,7 +11,7 @@ namespace qtui {
 
 // The form runtime's window and controls as Qt widgets. Check boxes, option
 // buttons and the command button are the native store of their state.
-class QtBackend final : public runtime::Backend {
+class QtBackend : public runtime::Backend {
   public:
     explicit QtBackend(const runtime::WindowDescription& description);
     ~QtBackend() override;

@@ -101,6 +101,7 @@ void Runtime::check(Status status, const Object& object, Member member) {
         return;
     }
     const RaisedError raised{status, object, member};
+    trail_.push_back(raised);
     if (seam_.onRaise) {
         seam_.onRaise(raised);
     }
@@ -111,14 +112,17 @@ void Runtime::dispatch(const std::function<void()>& handler) {
     if (ended_) {
         return;
     }
+    if (handlerDepth_ == 0) {
+        trail_.clear();
+    }
     ++handlerDepth_;
     try {
         handler();
         --handlerDepth_;
-    } catch (const ErrorRaised& error) {
+    } catch (const ErrorRaised&) {
         --handlerDepth_;
         ended_ = true;
-        const Text line = describe(error.raised);
+        const Text line = describe(trail_);
         std::cerr << toUtf8(line) << std::endl;
         backend_.showErrorBox(line);
         backend_.endProgram(kRuntimeErrorExitStatus);
@@ -133,12 +137,21 @@ void Runtime::dispatch(const std::function<void()>& handler) {
     }
 }
 
-Text Runtime::describe(const RaisedError& error) {
+Text Runtime::describe(const std::vector<RaisedError>& trail) {
+    if (trail.empty()) {
+        return fromUtf8("Erreur d'exécution.");
+    }
+    const RaisedError& first = trail.front();
     char code[16];
-    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(error.status.code));
-    return fromUtf8("Erreur d'exécution : l'appel de ") + fromUtf8(error.object.name) + u"." +
-           fromUtf8(memberName(error.member)) + fromUtf8(" a échoué (statut ") + fromUtf8(code) +
-           u").";
+    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(first.status.code));
+    Text line = fromUtf8("Erreur d'exécution : l'appel de ") + fromUtf8(first.object.name) + u"." +
+                fromUtf8(memberName(first.member)) + fromUtf8(" a échoué (statut ") +
+                fromUtf8(code) + u")";
+    for (std::size_t i = 1; i < trail.size(); ++i) {
+        line += u", dans " + fromUtf8(trail[i].object.name) + u"." +
+                fromUtf8(memberName(trail[i].member));
+    }
+    return line + u".";
 }
 
 }  // namespace runtime

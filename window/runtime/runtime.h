@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "window/runtime/backend.h"
 #include "window/runtime/description.h"
@@ -86,8 +87,9 @@ class Runtime {
 
     FaultSeam& seam() { return seam_; }
 
-    // The line reported for an error that left a handler.
-    static Text describe(const RaisedError& error);
+    // The line reported for an error that left a handler: the failing call
+    // first, then each procedure that it left on its way out.
+    static Text describe(const std::vector<RaisedError>& trail);
 
   private:
     struct ErrorRaised {
@@ -101,6 +103,7 @@ class Runtime {
     Backend& backend_;
     FaultSeam seam_;
     std::optional<Global> global_;
+    std::vector<RaisedError> trail_;  // errors raised since the outermost handler began
     int handlerDepth_ = 0;
     bool ended_ = false;
 };
