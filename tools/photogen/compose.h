@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "render.h"
+
+namespace photogen {
+
+// The base picture and one render per retouch. Each retouch render holds valid pixels only
+// inside its own region; the kit and bonnet renders show the car with every sober option.
+struct Renders {
+    Frame base, sideTint, screenTint, lowered, bodyKit, blackBonnet;
+};
+
+// The photograph with the given retouches: the base picture with, for each retouch, the pixels
+// it changes inside its region taken from that retouch's render.
+std::vector<std::uint8_t> compose(const Renders& renders, unsigned retouches);
+
+}  // namespace photogen
