@@ -9,6 +9,22 @@
 
 #include "preview/selection.h"
 
+namespace runtime {
+
+void PrintTo(const Call& call, std::ostream* out) {
+    constexpr const char* kAccess[] = {"get", "let", "call"};
+    *out << kAccess[static_cast<int>(call.access)] << ' ' << call.object.name << '.'
+         << memberName(call.member) << " (" << interfaceName(call.object.iface) << ')';
+}
+
+void PrintTo(const RaisedError& error, std::ostream* out) {
+    *out << std::hex << static_cast<std::uint32_t>(error.status.code) << std::dec << " at "
+         << error.object.name << '.' << memberName(error.member) << " ("
+         << interfaceName(error.object.iface) << ')';
+}
+
+}  // namespace runtime
+
 namespace testing_support {
 
 runtime::ControlIndex indexOf(std::string_view name) {

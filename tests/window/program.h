@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,12 @@
 #include "window/frmPrinc_description.h"
 #include "window/qt/qt_backend.h"
 #include "window/runtime/runtime.h"
+
+// Readable test output; found by argument-dependent lookup.
+namespace runtime {
+void PrintTo(const Call& call, std::ostream* out);
+void PrintTo(const RaisedError& error, std::ostream* out);
+}  // namespace runtime
 
 namespace testing_support {
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -286,7 +287,9 @@ void QtBackend::endProgram(int exitStatus) {
     ended_ = true;
     exitStatus_ = exitStatus;
     window_->hide();
-    QCoreApplication::exit(exitStatus);
+    if (loop_ != nullptr) {
+        loop_->exit(exitStatus);
+    }
 }
 
 void QtBackend::show() {
@@ -303,7 +306,11 @@ int QtBackend::run() {
         return exitStatus_;
     }
     show();
-    const int status = QApplication::exec();
+    // The loop is ours, so that ending it touches no other loop of the application.
+    QEventLoop loop;
+    loop_ = &loop;
+    const int status = loop.exec();
+    loop_ = nullptr;
     return ended_ ? exitStatus_ : status;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include <QEventLoop>
 #include <QWidget>
 
 #include "window/runtime/backend.h"
@@ -39,6 +40,7 @@ class QtBackend : public runtime::Backend {
     const runtime::WindowDescription& description_;
     std::unique_ptr<QWidget> window_;
     std::vector<QWidget*> controls_;  // owned by window_, in description order
+    QEventLoop* loop_ = nullptr;      // while run() runs
     bool ended_ = false;
     int exitStatus_ = 0;
 };

@@ -1,0 +1,300 @@
+// Choosing options with the mouse and the keyboard, and the photograph shown
+// after every change.
+#include <random>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "program.h"
+
+namespace {
+
+using preview::Photo;
+using runtime::Access;
+using runtime::Call;
+using runtime::Interface;
+using runtime::Member;
+using testing_support::Program;
+
+using Photos = std::vector<Photo>;
+
+// A backend on which clearing a box from code raises its Click, as some
+// platforms do; the end state must not depend on it.
+class ClickOnChangeBackend final : public qtui::QtBackend {
+  public:
+    ClickOnChangeBackend() : QtBackend(window::kFrmPrinc) {}
+    void setValue(runtime::ControlIndex control, std::int16_t value) override {
+        const bool changes = this->value(control) != value;
+        QtBackend::setValue(control, value);
+        if (changes) {
+            emit qobject_cast<QAbstractButton*>(this->control(control))->clicked(false);
+        }
+    }
+};
+
+struct Platform {
+    const char* name;
+    std::unique_ptr<qtui::QtBackend> (*make)();
+};
+
+const Platform kPlatforms[] = {
+    {"clear raises no Click", [] { return std::unique_ptr<qtui::QtBackend>(); }},
+    {"clear raises Click",
+     []() -> std::unique_ptr<qtui::QtBackend> { return std::make_unique<ClickOnChangeBackend>(); }},
+};
+
+std::unique_ptr<Program> started(const Platform& platform = kPlatforms[0]) {
+    auto program = std::make_unique<Program>(platform.make());
+    program->start();
+    return program;
+}
+
+struct SoberCase {
+    std::vector<const char*> ticked;
+    Photo photo;
+    const char* caption;
+};
+
+TEST(Selection, EachSoberCombinationShowsItsPhotographAlone) {
+    const SoberCase kCases[] = {
+        {{}, Photo::DeBase, nullptr},
+        {{"chkRabaiss"}, Photo::Cseul, "Rabaissement"},
+        {{"chkTeintePB"}, Photo::Bseul, "Pare-brise teinté"},
+        {{"chkTeintePB", "chkRabaiss"}, Photo::BC, "Pare-brise teinté + Rabaissement"},
+        {{"chkTeinteVT"}, Photo::Aseul, "Vitres teintées"},
+        {{"chkTeinteVT", "chkRabaiss"}, Photo::AC, "Vitres teintées + Rabaissement"},
+        {{"chkTeinteVT", "chkTeintePB"}, Photo::AB, "Vitres + Pare-brise teintés"},
+        {{"chkTeinteVT", "chkTeintePB", "chkRabaiss"},
+         Photo::ABC,
+         "La totale ! Vitres et Pare-Brise teintés + Rabaissement"},
+    };
+    for (const SoberCase& c : kCases) {
+        SCOPED_TRACE(std::string(preview::photoName(c.photo)));
+        auto program = started();
+        // Ticking "Capot noir" first must change nothing in the sober family.
+        program->click("chkCapot");
+        EXPECT_EQ(program->shownPhotos(), Photos{Photo::DeBase});
+        for (const char* box : c.ticked) {
+            program->click(box);
+        }
+        EXPECT_EQ(program->shownPhotos(), Photos{c.photo});
+        QWidget* box = program->widget(preview::photoName(c.photo));
+        EXPECT_EQ(program->window()->childAt(400, 300), box);
+        if (c.caption != nullptr) {
+            auto* label = box->findChild<QLabel*>();
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text(), QString::fromUtf8(c.caption));
+            EXPECT_TRUE(label->isVisible());
+        }
+    }
+}
+
+TEST(Selection, ExtremeFamilyFollowsOnlyTheBonnetBox) {
+    for (int sober = 0; sober < 8; ++sober) {
+        SCOPED_TRACE(sober);
+        auto program = started();
+        program->click("OptionXtrem");
+        EXPECT_EQ(program->shownPhotos(), Photos{Photo::Xtrem});
+        // Sober boxes ticked now are kept but change nothing here.
+        const char* kSober[] = {"chkTeinteVT", "chkTeintePB", "chkRabaiss"};
+        for (int bit = 0; bit < 3; ++bit) {
+            if (sober & (4 >> bit)) {
+                program->click(kSober[bit]);
+                EXPECT_EQ(program->value(kSober[bit]), 1);
+            }
+        }
+        EXPECT_EQ(program->shownPhotos(), Photos{Photo::Xtrem});
+        program->click("chkCapot");
+        EXPECT_EQ(program->shownPhotos(), Photos{Photo::XtremCapotNoir});
+        program->click("chkCapot");
+        EXPECT_EQ(program->shownPhotos(), Photos{Photo::Xtrem});
+    }
+}
+
+struct SwitchRow {
+    const char* description;
+    bool startExtreme;
+    std::vector<const char*> tickBefore;  // clicked in the starting family
+    std::vector<const char*> select;      // option buttons clicked in turn
+    std::vector<Photo> shownAfterEach;
+    std::vector<const char*> tickedAtEnd;
+};
+
+const char* const kBoxes[] = {"chkTeinteVT", "chkTeintePB", "chkRabaiss", "chkCapot"};
+
+TEST(FamilySwitch, FollowsTheSwitchTableOnEveryPlatformBehaviour) {
+    const SwitchRow kRows[] = {
+        {"sober boxes dropped on entering extreme",
+         false,
+         {"chkTeinteVT", "chkTeintePB", "chkRabaiss"},
+         {"OptionXtrem"},
+         {Photo::Xtrem},
+         {}},
+        {"bonnet ticked in sober takes effect",
+         false,
+         {"chkCapot", "chkTeintePB"},
+         {"OptionXtrem"},
+         {Photo::XtremCapotNoir},
+         {"chkCapot"}},
+        {"bonnet dropped on entering sober",
+         true,
+         {"chkCapot"},
+         {"OptionSobre"},
+         {Photo::DeBase},
+         {}},
+        {"sober boxes ticked in extreme take effect",
+         true,
+         {"chkTeinteVT", "chkRabaiss", "chkCapot"},
+         {"OptionSobre"},
+         {Photo::AC},
+         {"chkTeinteVT", "chkRabaiss"}},
+        {"sober choices do not come back",
+         false,
+         {"chkTeinteVT"},
+         {"OptionXtrem", "OptionSobre"},
+         {Photo::Xtrem, Photo::DeBase},
+         {}},
+        {"extreme choices do not come back",
+         true,
+         {"chkCapot"},
+         {"OptionSobre", "OptionXtrem"},
+         {Photo::DeBase, Photo::Xtrem},
+         {}},
+    };
+    for (const Platform& platform : kPlatforms) {
+        for (const SwitchRow& row : kRows) {
+            SCOPED_TRACE(std::string(platform.name) + ": " + row.description);
+            auto program = started(platform);
+            if (row.startExtreme) {
+                program->click("OptionXtrem");
+            }
+            for (const char* box : row.tickBefore) {
+                program->click(box);
+            }
+            for (std::size_t i = 0; i < row.select.size(); ++i) {
+                program->click(row.select[i]);
+                EXPECT_EQ(program->value(row.select[i]), -1);
+                EXPECT_EQ(program->shownPhotos(), Photos{row.shownAfterEach[i]});
+            }
+            for (const char* box : kBoxes) {
+                const bool ticked = std::find_if(row.tickedAtEnd.begin(), row.tickedAtEnd.end(),
+                                                 [&](const char* t) {
+                                                     return std::string_view(t) == box;
+                                                 }) != row.tickedAtEnd.end();
+                EXPECT_EQ(program->value(box), ticked ? 1 : 0) << box;
+            }
+        }
+    }
+}
+
+// Clicking the family already selected runs its handler again: it clears the
+// other family's boxes, and the photograph stays.
+TEST(FamilySwitch, SelectingTheSelectedFamilyAgainKeepsThePhotograph) {
+    auto program = started();
+    program->click("chkTeinteVT");
+    program->click("chkCapot");
+    program->click("OptionSobre");
+    EXPECT_EQ(program->value("OptionSobre"), -1);
+    EXPECT_EQ(program->value("chkCapot"), 0);
+    EXPECT_EQ(program->value("chkTeinteVT"), 1);
+    EXPECT_EQ(program->shownPhotos(), Photos{Photo::Aseul});
+}
+
+TEST(Selection, ClicksOnOverlapsReachTheUpperBox) {
+    auto program = started();
+    program->clickAt({250, 624});
+    EXPECT_EQ(program->value("chkTeintePB"), 1);
+    EXPECT_EQ(program->value("chkTeinteVT"), 0);
+    program->clickAt({310, 624});
+    EXPECT_EQ(program->value("chkRabaiss"), 1);
+    EXPECT_EQ(program->value("chkTeintePB"), 1);
+    EXPECT_EQ(program->shownPhotos(), Photos{Photo::BC});
+}
+
+TEST(Selection, SpaceTogglesTheFocusedBox) {
+    auto program = started();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(program->window()));
+    ASSERT_EQ(QApplication::focusWidget(), program->widget("chkTeinteVT"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(program->value("chkTeinteVT"), 1);
+    EXPECT_EQ(program->shownPhotos(), Photos{Photo::Aseul});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(program->value("chkTeinteVT"), 0);
+    EXPECT_EQ(program->shownPhotos(), Photos{Photo::DeBase});
+}
+
+TEST(Selection, EachBoxClickRunsCocheDecocheOnceInItsOrder) {
+    auto program = started();
+    const Call cocheDecoche{program->runtime().window(), Member::CocheDecoche, Access::Call};
+    const Call toutMasquer{program->runtime().window(), Member::ToutMasquer, Access::Call};
+    const auto get = [](const char* name, Interface iface) {
+        return Call{{name, iface}, Member::Value, Access::Get};
+    };
+    const auto show = [](Photo photo) {
+        return Call{
+            {preview::photoName(photo), Interface::PictureBox}, Member::Visible, Access::Let};
+    };
+    std::vector<Call> hideAll = {toutMasquer};
+    for (const Photo photo : preview::kPhotos) {
+        hideAll.push_back(
+            {{preview::photoName(photo), Interface::PictureBox}, Member::Visible, Access::Let});
+    }
+
+    program->calls.clear();
+    program->click("chkTeintePB");
+    std::vector<Call> sober = {cocheDecoche};
+    sober.insert(sober.end(), hideAll.begin(), hideAll.end());
+    sober.insert(sober.end(),
+                 {get("OptionSobre", Interface::OptionButton),
+                  get("chkTeinteVT", Interface::CheckBox), get("chkTeintePB", Interface::CheckBox),
+                  get("chkRabaiss", Interface::CheckBox), show(Photo::Bseul)});
+    EXPECT_EQ(program->calls, sober);
+
+    program->click("OptionXtrem");
+    program->calls.clear();
+    program->click("chkCapot");
+    std::vector<Call> extreme = {cocheDecoche};
+    extreme.insert(extreme.end(), hideAll.begin(), hideAll.end());
+    extreme.insert(extreme.end(),
+                   {get("OptionSobre", Interface::OptionButton),
+                    get("chkCapot", Interface::CheckBox), show(Photo::XtremCapotNoir)});
+    EXPECT_EQ(program->calls, extreme);
+}
+
+// A box state the user cannot give (greyed) matches no sober photograph.
+TEST(Selection, GreyedSoberBoxShowsNoPhotograph) {
+    auto program = started();
+    program->backend().setValue(testing_support::indexOf("chkTeintePB"), 2);
+    program->click("chkTeinteVT");
+    EXPECT_TRUE(program->shownPhotos().empty());
+    program->click("OptionXtrem");
+    EXPECT_EQ(program->shownPhotos(), Photos{Photo::Xtrem});
+}
+
+TEST(Selection, RandomUseAlwaysShowsTheOnePhotographOfTheRule) {
+    auto program = started();
+    const char* const kControls[] = {"chkTeinteVT", "chkTeintePB", "chkRabaiss",
+                                     "chkCapot",    "OptionSobre", "OptionXtrem"};
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<int> pick(0, 9);
+    for (int step = 0; step < 10000; ++step) {
+        const int action = pick(random);
+        if (action < 6) {
+            program->click(kControls[action]);
+        } else {
+            QWidget* box = program->widget(kBoxes[action - 6]);
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Space);
+        }
+        const auto expected = program->ruleForNativeState();
+        ASSERT_TRUE(expected.has_value()) << "step " << step;
+        ASSERT_EQ(program->shownPhotos(), Photos{*expected}) << "step " << step;
+        ASSERT_NE(program->value("OptionSobre"), program->value("OptionXtrem")) << "step " << step;
+    }
+}
+
+}  // namespace
