@@ -135,6 +135,13 @@ QIcon decodeWindowIcon() {
     return QIcon(QPixmap::fromImage(view.copy()));
 }
 
+// The program's boxes show plain text and a plain OK button, as on Windows.
+void showModal(QMessageBox& box) {
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Ok)->setIcon(QIcon());
+    box.exec();
+}
+
 bool takesFocus(Kind kind) {
     return kind == Kind::CheckBox || kind == Kind::OptionButton || kind == Kind::CommandButton;
 }
@@ -268,15 +275,13 @@ void QtBackend::messageBox(const runtime::Text& prompt, std::int32_t style,
     QString text = toQString(prompt);
     text.replace(QChar(u'\r'), QChar(u'\n'));
     QMessageBox box(qicon, toQString(title), text, QMessageBox::Ok, window_.get());
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    showModal(box);
 }
 
 void QtBackend::showErrorBox(const runtime::Text& text) {
     QMessageBox box(QMessageBox::Critical, toQString(description_.caption), toQString(text),
                     QMessageBox::Ok, window_->isVisible() ? window_.get() : nullptr);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    showModal(box);
 }
 
 void QtBackend::unloadWindow() {
