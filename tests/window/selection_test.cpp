@@ -204,6 +204,20 @@ TEST(FamilySwitch, SelectingTheSelectedFamilyAgainKeepsThePhotograph) {
     EXPECT_EQ(program->shownPhotos(), Photos{Photo::Aseul});
 }
 
+TEST(FamilySwitch, ArrowKeysMoveBetweenTheTwoFamilies) {
+    auto program = started();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(program->window()));
+    program->click("chkTeinteVT");
+    program->widget("OptionSobre")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(program->value("OptionXtrem"), -1);
+    EXPECT_EQ(program->value("chkTeinteVT"), 0);
+    EXPECT_EQ(program->shownPhotos(), Photos{Photo::Xtrem});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(program->value("OptionSobre"), -1);
+    EXPECT_EQ(program->shownPhotos(), Photos{Photo::DeBase});
+}
+
 TEST(Selection, ClicksOnOverlapsReachTheUpperBox) {
     auto program = started();
     program->clickAt({250, 624});
