@@ -1,0 +1,148 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assets/jpeg.h"
+
+// Drives a built program as a person would: on a private X server, with real
+// input events, judged by what reaches the screen. Nothing here knows the
+// program under test, so the same harness serves a native build and one run
+// under Wine.
+namespace e2e {
+
+using assets::RgbImage;
+using Duration = std::chrono::milliseconds;
+using WindowId = unsigned long;
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool contains(Point p) const {
+        return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
+    Rect movedBy(Point offset) const { return {x + offset.x, y + offset.y, width, height}; }
+    Point origin() const { return {x, y}; }
+    bool operator==(const Rect&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Rect& rect);
+
+// A top-level window seen mapped, with its title when it was first seen.
+struct MappedWindow {
+    WindowId id = 0;
+    std::string title;
+};
+
+// How far a picture is from another, over the pixels compared.
+struct Difference {
+    int maxChannel = 0;        // largest absolute difference of one channel
+    double meanChannel = 0;    // mean absolute difference over all channels compared
+    long differingPixels = 0;  // pixels with any channel different
+    long comparedPixels = 0;
+};
+std::ostream& operator<<(std::ostream& out, const Difference& difference);
+
+// Compares two pictures of one size, skipping the pixels inside `ignore`
+// (rectangles in the pictures' own coordinates).
+Difference compare(const RgbImage& actual, const RgbImage& expected, std::span<const Rect> ignore);
+
+// Reads and decodes a JPEG file; throws when it cannot.
+RgbImage loadJpeg(const std::filesystem::path& path);
+
+// Writes a picture as binary PPM, which any viewer or `convert` reads.
+void writePpm(const std::filesystem::path& path, const RgbImage& image);
+
+// A private Xvfb server (1280 x 1024 x 24) with one connection to it. The
+// display number comes from the server itself (-displayfd), so tests running
+// in parallel never collide. From its start the connection records every
+// top-level window mapped, so a test can tell which windows were ever shown.
+class VirtualScreen {
+  public:
+    VirtualScreen();  // throws std::runtime_error when the server does not start
+    ~VirtualScreen();
+    VirtualScreen(const VirtualScreen&) = delete;
+    VirtualScreen& operator=(const VirtualScreen&) = delete;
+
+    const std::string& displayName() const;  // ":N", the value for DISPLAY
+    Rect bounds() const;
+
+    // The first mapped top-level window whose title is exactly `title`
+    // (_NET_WM_NAME in UTF-8, else WM_NAME), polling until `timeout`.
+    std::optional<WindowId> findWindow(std::string_view title, Duration timeout);
+    // The window's client area in root coordinates.
+    Rect clientGeometry(WindowId window);
+    bool isMapped(WindowId window);
+    // Every top-level window mapped since the server started, in order.
+    std::vector<MappedWindow> mappedWindows();
+
+    RgbImage capture(Rect area);  // root coordinates
+
+    // Real input through XTest, synchronised with the server, then a short
+    // settle so the client has read it before the next step.
+    void click(Point root);
+    // A key chord such as "Alt+q", "Escape", "Return", "space", "Tab":
+    // modifiers (Alt, Control, Shift) then one key, by X keysym name.
+    void key(std::string_view chord);
+    // There is no window manager, so nothing gives a newly mapped window the
+    // keyboard focus; keys go to the focus window, so a test sets it.
+    void focus(WindowId window);
+    // What a window manager's close button does: a WM_PROTOCOLS client
+    // message carrying WM_DELETE_WINDOW.
+    void requestClose(WindowId window);
+
+    // Captures `area` until it matches `expected` within `tolerance` on every
+    // channel, or `timeout` passes; returns the last capture and its difference.
+    struct Match {
+        Difference difference;
+        RgbImage capture;
+    };
+    Match waitForMatch(Rect area, const RgbImage& expected, std::span<const Rect> ignore,
+                       int tolerance, Duration timeout);
+
+  private:
+    void start();
+
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// A program started on a virtual screen, its standard error kept in a file.
+// Killed (with its process group) on destruction if still running.
+class Process {
+  public:
+    // `environment` adds or replaces NAME=value entries; DISPLAY is always set.
+    Process(const VirtualScreen& screen, const std::filesystem::path& program,
+            const std::vector<std::string>& arguments = {},
+            const std::vector<std::string>& environment = {});
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    // The exit status, 128 + the signal number if a signal ended it, or
+    // nullopt if it still runs after `timeout`.
+    std::optional<int> waitForExit(Duration timeout);
+    bool running();
+    std::string standardError() const;
+
+  private:
+    int pid_ = -1;
+    std::optional<int> status_;
+    std::filesystem::path stderrPath_;
+};
+
+}  // namespace e2e
