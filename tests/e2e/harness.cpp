@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,11 +72,18 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     }
     env.push_back(nullptr);
 
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
         fail("fork failed: " + std::string(std::strerror(errno)));
     }
     if (pid == 0) {
+        // A test killed by its runner's timeout runs no destructor; the
+        // child must not outlive it, in its own process group as it is.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) {
+            _exit(127);
+        }
         setpgid(0, 0);
         dup2(stderrFd, STDERR_FILENO);
         int firstToClose = 3;
@@ -549,6 +557,19 @@ VirtualScreen::Match VirtualScreen::waitForMatch(Rect area, const RgbImage& expe
         match.difference = compare(match.capture, expected, ignore);
         if (match.difference.maxChannel <= tolerance || Clock::now() >= deadline) {
             return match;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+}
+
+bool VirtualScreen::waitForChange(Rect area, const RgbImage& before, Duration timeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        if (compare(capture(area), before, {}).maxChannel > 0) {
+            return true;
+        }
+        if (Clock::now() >= deadline) {
+            return false;
         }
         std::this_thread::sleep_for(kPoll);
     }

@@ -114,6 +114,11 @@ class VirtualScreen {
     Match waitForMatch(Rect area, const RgbImage& expected, std::span<const Rect> ignore,
                        int tolerance, Duration timeout);
 
+    // Captures `area` until it differs from `before` or `timeout` passes;
+    // tells whether it changed. A sign that a client has handled an input
+    // whose other effects should not show.
+    bool waitForChange(Rect area, const RgbImage& before, Duration timeout);
+
   private:
     void start();
 

@@ -82,8 +82,13 @@ class ProgramOnScreen : public ::testing::Test {
 
     VirtualScreen screen;
     // Qt would follow a QT_QPA_PLATFORM=offscreen left in the environment by
-    // in-process tests; this run must reach the X server.
-    Process program{screen, VERNISSO_PROGRAM, {}, {"QT_QPA_PLATFORM=xcb"}};
+    // in-process tests; this run must reach the X server. The suppressions
+    // matter only to a sanitized build, whose leak check sets the exit status.
+    Process program{
+        screen,
+        VERNISSO_PROGRAM,
+        {},
+        {"QT_QPA_PLATFORM=xcb", "LSAN_OPTIONS=suppressions=" VERNISSO_LSAN_SUPPRESSIONS}};
     WindowId window = 0;
     Rect client;
 };
