@@ -16,8 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iostream>
 #include <iterator>
+#include <ostream>
 #include <stdexcept>
 #include <thread>
 
@@ -176,10 +176,6 @@ int shiftOf(unsigned long mask) {
 }
 
 }  // namespace
-
-std::ostream& operator<<(std::ostream& out, const Rect& rect) {
-    return out << "(" << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height << ")";
-}
 
 std::ostream& operator<<(std::ostream& out, const Difference& difference) {
     return out << "max " << difference.maxChannel << ", mean " << difference.meanChannel << ", "

@@ -38,9 +38,7 @@ struct Rect {
     }
     Rect movedBy(Point offset) const { return {x + offset.x, y + offset.y, width, height}; }
     Point origin() const { return {x, y}; }
-    bool operator==(const Rect&) const = default;
 };
-std::ostream& operator<<(std::ostream& out, const Rect& rect);
 
 // A top-level window seen mapped, with its title when it was first seen.
 struct MappedWindow {

@@ -56,7 +56,7 @@ TEST_P(Quitting, TheBoxShowsOverTheWindowAndClosingItEndsTheProgram) {
     }
     EXPECT_EQ(program.waitForExit(kExitTimeout), 0);
     const auto mapped = screen.mappedWindows();
-    ASSERT_EQ(mapped.size(), 2u) << "windows besides the main one and the box were shown";
+    ASSERT_EQ(mapped.size(), 2u) << "windows shown:" << titlesOf(mapped);
     EXPECT_EQ(mapped[0].id, window);
     EXPECT_EQ(mapped[1].id, *box);
 }

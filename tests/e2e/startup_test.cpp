@@ -20,8 +20,7 @@ TEST_F(Startup, OpensCentredOnDeBaseAndClosesFromTheTitleBarWithoutABox) {
     screen.requestClose(window);
     EXPECT_EQ(program.waitForExit(kExitTimeout), 0);
     const auto mapped = screen.mappedWindows();
-    ASSERT_EQ(mapped.size(), 1u) << "a window besides the main one was shown: "
-                                 << mapped.back().title;
+    ASSERT_EQ(mapped.size(), 1u) << "windows shown:" << titlesOf(mapped);
     EXPECT_EQ(mapped.front().id, window);
 }
 

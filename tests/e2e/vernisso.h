@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <string>
@@ -40,6 +42,15 @@ inline const RgbImage& photograph(const std::string& id) {
     return it->second;
 }
 
+// The titles of `windows`, quoted, for a failure message.
+inline std::string titlesOf(const std::vector<MappedWindow>& windows) {
+    std::string titles;
+    for (const MappedWindow& window : windows) {
+        titles += " \"" + window.title + "\"";
+    }
+    return titles;
+}
+
 class ProgramOnScreen : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -51,9 +62,11 @@ class ProgramOnScreen : public ::testing::Test {
 
     void TearDown() override {
         if (HasFailure()) {
-            const auto path =
-                std::filesystem::current_path() / (std::string(testInfo()->test_suite_name()) +
-                                                   "." + testInfo()->name() + ".screen.ppm");
+            // Parameterised names hold slashes; the file stays in this folder.
+            std::string name = std::string(testInfo()->test_suite_name()) + "." +
+                               testInfo()->name() + ".screen.ppm";
+            std::replace(name.begin(), name.end(), '/', '_');
+            const auto path = std::filesystem::current_path() / name;
             writePpm(path, screen.capture(screen.bounds()));
             std::cerr << "screen saved as " << path << "\nprogram's standard error:\n"
                       << program.standardError() << "\n";
