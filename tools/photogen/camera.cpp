@@ -10,9 +10,13 @@ Vec3 Camera::forward() const {
     return level * std::cos(pitch) - Vec3{0, 1, 0} * std::sin(pitch);
 }
 
-Vec3 Camera::right() const { return {-std::cos(yaw), 0, -std::sin(yaw)}; }
+Vec3 Camera::right() const {
+    return {-std::cos(yaw), 0, -std::sin(yaw)};
+}
 
-Vec3 Camera::up() const { return cross(right(), forward()); }
+Vec3 Camera::up() const {
+    return cross(right(), forward());
+}
 
 Vec3 Camera::direction(double u, double v) const {
     return normalize(forward() * focal + right() * (u - kCentreU) + up() * (kCentreV - v));

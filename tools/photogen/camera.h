@@ -6,14 +6,16 @@ namespace photogen {
 
 // A pinhole camera fitted to the layout: the front tyre meets the ground near row 497 and the
 // rear one near row 447, the car spans columns 100 to 745 and its roof lies near row 265.
-// A least-squares fit of those anchors over position, heading, tilt and focal length put the
-// camera 1.31 m high and 5 m from the car's left flank, beside the front wheel, turned 21
-// degrees towards the tail and tilted 2.4 degrees down, with a 595-pixel focal length.
+// The windscreen's foot must look level (the bonnet lies below row 347 and the glass above
+// row 348 across the whole car), which puts the eye at the waist line. A least-squares fit of
+// those anchors, with the car's proportions held, gave a camera 0.97 m high and 3.2 m from the
+// left flank, just behind the front wheel, turned 16.7 degrees towards the tail and tilted 3.6
+// degrees up, with a 520-pixel focal length (60 degrees vertical field of view).
 struct Camera {
-    Vec3 position{1.963, 1.313, -4.230};
-    double yaw = 0.3655;
-    double pitch = 0.0427;
-    double focal = 595.2;
+    Vec3 position{1.5686, 0.9663, -4.0751};
+    double yaw = 0.2913;
+    double pitch = -0.0623;
+    double focal = 520.0;
 
     Vec3 forward() const;
     Vec3 right() const;

@@ -12,13 +12,14 @@ struct P2 {
 
 // Side profile, front bumper round over the roof to the tail, then along the sills.
 constexpr std::array<P2, 24> kProfile{{
-    {2.17, 0.20},  {2.30, 0.28},   {2.345, 0.42}, {2.33, 0.58},   {2.27, 0.665}, {1.80, 0.755},
-    {1.40, 0.825}, {1.10, 0.875},  {0.72, 1.10},  {0.44, 1.29},   {0.26, 1.37},  {0.00, 1.400},
-    {-0.40, 1.405}, {-0.75, 1.385}, {-0.97, 1.345}, {-1.30, 1.175}, {-1.58, 1.03}, {-2.00, 1.005},
+    {2.17, 0.20},   {2.30, 0.28},   {2.345, 0.42},  {2.33, 0.56},   {2.27, 0.655}, {1.80, 0.735},
+    {1.22, 0.800},  {1.115, 0.856}, {0.78, 1.095},  {0.52, 1.285},  {0.34, 1.375}, {0.10, 1.395},
+    {-0.40, 1.400}, {-0.75, 1.385}, {-0.97, 1.345}, {-1.30, 1.175}, {-1.58, 1.03}, {-2.00, 1.005},
     {-2.25, 0.985}, {-2.32, 0.90},  {-2.345, 0.66}, {-2.32, 0.36},  {-2.20, 0.21}, {0.00, 0.195},
 }};
 
-constexpr std::array<P2, 4> kWindscreenLine{{{1.10, 0.875}, {0.72, 1.10}, {0.44, 1.29}, {0.26, 1.37}}};
+constexpr std::array<P2, 4> kWindscreenLine{
+    {{1.115, 0.856}, {0.78, 1.095}, {0.52, 1.285}, {0.34, 1.375}}};
 constexpr std::array<P2, 3> kRearScreenLine{{{-0.97, 1.345}, {-1.30, 1.175}, {-1.58, 1.03}}};
 
 double polygonDistance(double px, double py) {
@@ -29,8 +30,9 @@ double polygonDistance(double px, double py) {
         const double wx = px - kProfile[i].x, wy = py - kProfile[i].y;
         const double t = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0, 1.0);
         d = std::min(d, sq(wx - ex * t) + sq(wy - ey * t));
-        const bool c1 = py >= kProfile[i].y, c2 = py < kProfile[j].y, c3 = ex * wy > ey * wx;
-        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
+        const bool c1 = py >= kProfile[i].y, c2 = py<kProfile[j].y, c3 = ex * wy> ey * wx;
+        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3))
+            s = -s;
     }
     return s * std::sqrt(d);
 }
@@ -38,7 +40,8 @@ double polygonDistance(double px, double py) {
 // x of a line given as points of decreasing x and increasing y, at height y.
 template <std::size_t N>
 double lineX(const std::array<P2, N>& line, double y) {
-    if (y <= line.front().y) return line.front().x;
+    if (y <= line.front().y)
+        return line.front().x;
     for (std::size_t i = 1; i < N; ++i)
         if (y <= line[i].y)
             return mix(line[i - 1].x, line[i].x, (y - line[i - 1].y) / (line[i].y - line[i - 1].y));
@@ -54,28 +57,40 @@ double topY(double x) {
     return 0.7;
 }
 
-double beltY(double x) { return 0.885 + 0.03 * clamp01((0.9 - x) / 2.6); }
+// The windscreen and rear screen wrap round: their edges lie further from the car's middle
+// than their centres. Applied to the greenhouse only, as an x offset growing with z squared.
+double greenhouseX(const Vec3& p) {
+    const double wrap = 0.55 * sq(p.z) * smoothstep(0.84, 0.92, p.y);
+    return p.x > 0 ? p.x + wrap : p.x - wrap;
+}
+
+double beltY(double x) {
+    return 0.876 + 0.03 * clamp01((0.9 - x) / 2.6);
+}
 
 double lowerHalfWidth(double x, double y) {
     double w = 0.872 - 0.12 * sq((y - 0.70) / 0.50);
-    if (x > 1.70) w -= 0.80 * sq(x - 1.70);
-    if (x < -1.85) w -= 0.70 * sq(-x - 1.85);
+    if (x > 1.70)
+        w -= 0.80 * sq(x - 1.70);
+    if (x < -1.85)
+        w -= 0.70 * sq(-x - 1.85);
     return w;
 }
 
 double upperHalfWidth(double x, double y) {
-    double w = 0.80 - 0.40 * (y - 0.89);
+    double w = 0.80 - 0.40 * (y - 0.88);
     w -= 0.14 * sq(std::max(0.0, x - 0.45));
     w -= 0.12 * sq(std::max(0.0, -x - 0.95));
     return w;
 }
 
 double halfWidth(double x, double y) {
-    return mix(lowerHalfWidth(x, y), upperHalfWidth(x, y), smoothstep(0.86, 0.95, y));
+    return mix(lowerHalfWidth(x, y), upperHalfWidth(x, y), smoothstep(0.85, 0.94, y));
 }
 
 double roundBox(const Vec3& p, const Vec3& half, double r) {
-    const Vec3 q{std::abs(p.x) - half.x + r, std::abs(p.y) - half.y + r, std::abs(p.z) - half.z + r};
+    const Vec3 q{std::abs(p.x) - half.x + r, std::abs(p.y) - half.y + r,
+                 std::abs(p.z) - half.z + r};
     const Vec3 m{std::max(q.x, 0.0), std::max(q.y, 0.0), std::max(q.z, 0.0)};
     return length(m) + std::min(std::max(q.x, std::max(q.y, q.z)), 0.0) - r;
 }
@@ -89,7 +104,7 @@ constexpr double kArchRadius = 0.372;
 double bodyDistance(const Vec3& p, const CarConfig& cfg) {
     const double az = std::abs(p.z);
     const double side = (az - halfWidth(p.x, p.y)) * 0.9;
-    double d = smax(polygonDistance(p.x, p.y), side, 0.07);
+    double d = smax(polygonDistance(greenhouseX(p), p.y), side, 0.07);
 
     if (cfg.bodyKit) {
         for (double ax : {kFrontAxleX, kRearAxleX}) {
@@ -106,15 +121,18 @@ double bodyDistance(const Vec3& p, const CarConfig& cfg) {
         d = smin(d, front, 0.05);
         d = smin(d, rear, 0.05);
         // A vertical air intake at the outer corner of the deeper front bumper.
-        const double vent = roundBox(Vec3{p.x - 1.90, p.y - 0.30, az - 0.84}, {0.03, 0.10, 0.06}, 0.015);
+        const double vent =
+            roundBox(Vec3{p.x - 1.90, p.y - 0.30, az - 0.84}, {0.03, 0.10, 0.06}, 0.015);
         d = std::max(d, -vent);
     } else {
         // Rubbing strips proud of the doors.
-        const double strip = std::max(std::max(az - lowerHalfWidth(p.x, p.y) - 0.012, std::abs(p.y - 0.512) - 0.030),
-                                      std::abs(p.x - 0.025) - 1.03);
+        const double strip =
+            std::max(std::max(az - lowerHalfWidth(p.x, p.y) - 0.012, std::abs(p.y - 0.512) - 0.030),
+                     std::abs(p.x - 0.025) - 1.03);
         d = smin(d, strip, 0.008);
     }
-    for (double ax : {kFrontAxleX, kRearAxleX}) d = smax(d, -archCut(p, ax, kArchRadius), 0.02);
+    for (double ax : {kFrontAxleX, kRearAxleX})
+        d = smax(d, -archCut(p, ax, kArchRadius), 0.02);
 
     // Door mirrors and handles.
     const Vec3 mirror{p.x - 1.00, p.y - 0.975, az - 0.86};
@@ -133,10 +151,12 @@ double wheelDistance(const Vec3& p, double axleX, double lift, double& outRho, d
     const double rho = std::hypot(qx, qy);
     outRho = rho;
     outW = w;
-    if (rho > 0.34 || std::abs(w) > 0.13) return std::max(rho - 0.32, std::abs(w) - 0.11);
+    if (rho > 0.34 || std::abs(w) > 0.13)
+        return std::max(rho - 0.32, std::abs(w) - 0.11);
 
     const double tx = std::abs(rho - 0.265) - 0.052 + 0.045, ty = std::abs(w) - 0.102 + 0.045;
-    const double tyre = std::hypot(std::max(tx, 0.0), std::max(ty, 0.0)) + std::min(std::max(tx, ty), 0.0) - 0.045;
+    const double tyre =
+        std::hypot(std::max(tx, 0.0), std::max(ty, 0.0)) + std::min(std::max(tx, ty), 0.0) - 0.045;
 
     const double lip = std::max(std::abs(rho - 0.199) - 0.016, std::abs(w + 0.01) - 0.088);
     constexpr double sector = 2 * std::numbers::pi / 10;
@@ -145,7 +165,8 @@ double wheelDistance(const Vec3& p, double axleX, double lift, double& outRho, d
     const double arc = rho * std::sin(m);
     const double spokeHalf = 0.014 + 0.014 * (1 - rho / 0.19);
     const double face = 0.060 + 0.015 * (1 - rho / 0.19);
-    const double spoke = std::max({std::abs(arc) - spokeHalf, rho - 0.19, 0.05 - rho, w - face, 0.03 - w});
+    const double spoke =
+        std::max({std::abs(arc) - spokeHalf, rho - 0.19, 0.05 - rho, w - face, 0.03 - w});
     const double hub = std::max(rho - 0.068, std::abs(w - 0.06) - 0.02);
     const double disc = std::max(rho - 0.19, std::abs(w + 0.035) - 0.012);
     return std::min({tyre, lip, spoke, hub, disc});
@@ -184,66 +205,93 @@ double shutLineShade(const Vec3& p, const CarConfig& cfg) {
             line(std::abs(p.x - 0.03));
             line(std::abs(p.x - (-1.00 + 0.08 * clamp01((0.62 - p.y) / 0.3))));
         }
-        if (p.x < 1.06 && p.x > -1.00) line(std::abs(p.y - 0.30));
+        if (p.x < 1.06 && p.x > -1.00)
+            line(std::abs(p.y - 0.30));
         // Handle recesses.
         for (double hx : {0.40, -0.64})
-            if (std::abs(p.x - hx) < 0.07 && p.y < 0.80 && p.y > 0.783) shade *= 0.45;
+            if (std::abs(p.x - hx) < 0.07 && p.y < 0.80 && p.y > 0.783)
+                shade *= 0.45;
     }
     // Bonnet and boot lid joints.
-    if (p.x > 1.12 && p.y > 0.6) line(std::abs(az - (0.70 - 0.20 * sq(std::max(0.0, p.x - 1.9)))));
-    if (p.x > 2.15 && p.y > 0.6) line(std::abs(p.x - 2.24));
+    if (p.x > 1.235 && p.y > 0.6)
+        line(std::abs(az - (0.70 - 0.20 * sq(std::max(0.0, p.x - 1.9)))));
+    if (p.x > 2.15 && p.y > 0.6)
+        line(std::abs(p.x - 2.235));
+    if (p.y > 0.6 && az < 0.70)
+        line(std::abs(p.x - 1.235));
     return shade;
 }
 
 CarPart classifyCar(const Vec3& p, const Vec3& n, const CarConfig& cfg) {
     const double az = std::abs(p.z);
-    for (auto [ax, lift] : {std::pair{kFrontAxleX, cfg.frontLift}, std::pair{kRearAxleX, cfg.rearLift}}) {
+    for (auto [ax, lift] :
+         {std::pair{kFrontAxleX, cfg.frontLift}, std::pair{kRearAxleX, cfg.rearLift}}) {
         const double rho = std::hypot(p.x - ax, p.y - kWheelRadius - lift);
         const double w = az - kTrackHalf;
         if (rho < 0.33 && std::abs(w) < 0.12 && (rho < 0.18 || az < 0.88)) {
-            if (rho > 0.214) return CarPart::Tyre;
-            if (w < -0.015 && rho < 0.19) return CarPart::Brake;
+            if (rho > 0.214)
+                return CarPart::Tyre;
+            if (w < -0.015 && rho < 0.19)
+                return CarPart::Brake;
             return CarPart::Rim;
         }
-        if (std::hypot(p.x - ax, p.y - kWheelRadius) < kArchRadius + 0.004 && az < 0.87 && az > 0.38)
+        if (std::hypot(p.x - ax, p.y - kWheelRadius) < kArchRadius + 0.004 && az < 0.87 &&
+            az > 0.38)
             return CarPart::WheelWell;
     }
-    if (p.y < 0.205 && n.y < -0.5) return CarPart::Underbody;
+    if (p.y < 0.205 && n.y < -0.5)
+        return CarPart::Underbody;
 
     const double belt = beltY(p.x);
     if (p.y > belt + 0.012) {
-        const double xa = lineX(kWindscreenLine, p.y);
-        const double xc = lineX(kRearScreenLine, p.y);
+        const double xa = lineX(kWindscreenLine, p.y) - (greenhouseX(p) - p.x);
+        const double xc = lineX(kRearScreenLine, p.y) - (greenhouseX(p) - p.x);
         const double roof = topY(p.x);
-        if (n.x > 0.25 && p.x > xa - 0.05 && az < halfWidth(p.x, p.y) - 0.075 && p.y < 1.345)
+        if (n.x > 0.25 && p.x > xa - 0.05 && az < halfWidth(p.x, p.y) - 0.075 && p.y < 1.31)
             return CarPart::Windscreen;
         if (n.x < -0.25 && p.x < xc + 0.05 && az < halfWidth(p.x, p.y) - 0.08 && p.y < 1.32)
             return CarPart::RearScreen;
         if (std::abs(n.z) > 0.3 && p.y < roof - 0.05) {
-            const bool frontWindow = p.x < xa - 0.085 && p.x > 0.065;
+            const bool frontWindow = p.x < std::min(xa - 0.085, 0.45) && p.x > 0.065;
             const bool rearWindow = p.x < -0.025 && p.x > -0.915;
             const bool quarter = p.x < -0.975 && p.x > xc + 0.12;
-            if (frontWindow || rearWindow || quarter) return CarPart::SideGlass;
-            if (p.x < xa - 0.06 && p.x > xc + 0.10) return CarPart::Trim;  // pillars and surrounds
+            if (frontWindow || rearWindow || quarter)
+                return CarPart::SideGlass;
+            if (p.x < xa - 0.06 && p.x > xc + 0.10)
+                return CarPart::Trim;  // pillars and surrounds
         }
     }
 
     const bool kit = cfg.bodyKit;
     if (p.x > 1.9 && n.x > 0.2) {
-        if (p.y > 0.53 && p.y < 0.645 && az > 0.36 && az < 0.80) return CarPart::Headlamp;
-        if (p.y > 0.51 && p.y < 0.63 && az < 0.34) return CarPart::Grille;
-        if (p.y > 0.30 && p.y < 0.41 && p.z > -0.60 && p.z < -0.10 && n.x > 0.6) return CarPart::Plate;
-        if (sq((p.z + 0.66) / 0.075) + sq((p.y - 0.245) / 0.038) < 1) return CarPart::FogLamp;
-        if (!kit && p.y > 0.435 && p.y < 0.485) return CarPart::Trim;
-        if (p.y < 0.25 && !kit) return CarPart::Trim;
+        if (p.y > 0.53 && p.y < 0.645 && az > 0.36 && az < 0.80)
+            return CarPart::Headlamp;
+        if (p.y > 0.51 && p.y < 0.63 && az < 0.34)
+            return CarPart::Grille;
+        if (p.y > 0.30 && p.y < 0.41 && p.z > -0.60 && p.z < -0.10 && n.x > 0.6)
+            return CarPart::Plate;
+        if (sq((p.z + 0.66) / 0.075) + sq((p.y - 0.245) / 0.038) < 1)
+            return CarPart::FogLamp;
+        if (!kit && p.y > 0.435 && p.y < 0.485)
+            return CarPart::Trim;
+        if (p.y < 0.25 && !kit)
+            return CarPart::Trim;
     }
-    if (kit && std::abs(p.x - 1.90) < 0.035 && std::abs(p.y - 0.30) < 0.10 && az > 0.76) return CarPart::Vent;
+    if (kit && std::abs(p.x - 1.90) < 0.035 && std::abs(p.y - 0.30) < 0.10 && az > 0.76)
+        return CarPart::Vent;
     if (!kit) {
-        if (p.x < -2.05 && p.y > 0.50 && p.y < 0.565) return CarPart::Trim;
-        if (p.y > 0.478 && p.y < 0.548 && std::abs(p.x - 0.025) < 1.035 && std::abs(n.z) > 0.3) return CarPart::Trim;
-        if (p.y > 0.49 && p.y < 0.538 && p.x > 1.52 && p.x < 1.61 && std::abs(n.z) > 0.5) return CarPart::Repeater;
+        if (p.x < -2.05 && p.y > 0.50 && p.y < 0.565)
+            return CarPart::Trim;
+        if (p.y > 0.478 && p.y < 0.548 && std::abs(p.x - 0.025) < 1.035 && std::abs(n.z) > 0.3)
+            return CarPart::Trim;
+        if (p.y > 0.49 && p.y < 0.538 && p.x > 1.52 && p.x < 1.61 && std::abs(n.z) > 0.5)
+            return CarPart::Repeater;
     }
-    if (p.x > 1.12 && p.y > 0.6 && n.y > 0.5 && az < 0.70 - 0.20 * sq(std::max(0.0, p.x - 1.9)))
+    // The scuttle grille between the bonnet's rear edge and the windscreen.
+    if (p.x > 1.10 && p.x < 1.235 && p.y > 0.77 && n.y > 0.3 && az < 0.70)
+        return CarPart::Trim;
+    if (p.x > 1.235 && p.x < 2.235 && p.y > 0.6 && n.y > 0.5 &&
+        az < 0.70 - 0.20 * sq(std::max(0.0, p.x - 1.9)))
         return CarPart::Bonnet;
     return CarPart::Paint;
 }

@@ -12,7 +12,7 @@ namespace {
 
 using namespace photogen;
 
-constexpr int kQuality = 90;
+constexpr int kQuality = 92;
 
 struct Settings {
     std::filesystem::path outputDir;
@@ -29,9 +29,11 @@ bool parse(int argc, char** argv, Settings& s) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--samples-per-axis" && i + 1 < argc) {
-            if (!parseInt(argv[++i], s.samplesPerAxis)) return false;
+            if (!parseInt(argv[++i], s.samplesPerAxis))
+                return false;
         } else if (arg == "--threads" && i + 1 < argc) {
-            if (!parseInt(argv[++i], s.threads)) return false;
+            if (!parseInt(argv[++i], s.threads))
+                return false;
         } else if (s.outputDir.empty() && !arg.starts_with("--")) {
             s.outputDir = arg;
         } else {
@@ -53,7 +55,8 @@ int main(int argc, char** argv) {
     const Rect whole{0, 0, kWidth - 1, kHeight - 1};
     const unsigned sober = kSideTint | kScreenTint | kLowered;
     auto pass = [&](unsigned retouches, const Rect& area, Frame& frame) {
-        render(Scene(camera, retouches), camera, area, settings.samplesPerAxis, settings.threads, frame);
+        render(Scene(camera, retouches), camera, area, settings.samplesPerAxis, settings.threads,
+               frame);
     };
 
     Renders r;
@@ -66,7 +69,8 @@ int main(int argc, char** argv) {
 
     for (const Photograph& photo : kPhotographs) {
         const auto path = settings.outputDir / (std::string(photo.id) + ".jpg");
-        if (!writeJpeg(path, kWidth, kHeight, compose(r, photo.retouches), kQuality)) return 1;
+        if (!writeJpeg(path, kWidth, kHeight, compose(r, photo.retouches), kQuality))
+            return 1;
         std::printf("%s\n", path.c_str());
     }
     return 0;

@@ -14,7 +14,8 @@ double valueNoise(const Vec3& p) {
     const double fx = std::floor(p.x), fy = std::floor(p.y), fz = std::floor(p.z);
     const int ix = static_cast<int>(fx), iy = static_cast<int>(fy), iz = static_cast<int>(fz);
     const double tx = p.x - fx, ty = p.y - fy, tz = p.z - fz;
-    const double ux = tx * tx * (3 - 2 * tx), uy = ty * ty * (3 - 2 * ty), uz = tz * tz * (3 - 2 * tz);
+    const double ux = tx * tx * (3 - 2 * tx), uy = ty * ty * (3 - 2 * ty),
+                 uz = tz * tz * (3 - 2 * tz);
     const double c00 = mix(lattice(ix, iy, iz), lattice(ix + 1, iy, iz), ux);
     const double c10 = mix(lattice(ix, iy + 1, iz), lattice(ix + 1, iy + 1, iz), ux);
     const double c01 = mix(lattice(ix, iy, iz + 1), lattice(ix + 1, iy, iz + 1), ux);

@@ -16,11 +16,15 @@ constexpr std::uint32_t hash32(std::uint32_t x) {
     x ^= x >> 16;
     return x;
 }
-constexpr std::uint32_t hash32(std::uint32_t a, std::uint32_t b) { return hash32(a ^ hash32(b + 0x9e3779b9U)); }
+constexpr std::uint32_t hash32(std::uint32_t a, std::uint32_t b) {
+    return hash32(a ^ hash32(b + 0x9e3779b9U));
+}
 constexpr std::uint32_t hash32(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     return hash32(a, hash32(b, c));
 }
-constexpr double unitFloat(std::uint32_t h) { return (h >> 8) * (1.0 / 16777216.0); }
+constexpr double unitFloat(std::uint32_t h) {
+    return (h >> 8) * (1.0 / 16777216.0);
+}
 
 double valueNoise(const Vec3& p);  // in [0, 1]
 double fbm(Vec3 p, int octaves, double gain = 0.5);

@@ -61,14 +61,14 @@ inline constexpr std::array<Photograph, 10> kPhotographs{{
 }};
 
 // Patches lying wholly on one surface of the car, for colour averages.
-inline constexpr Rect kFrontDoorPatch{330, 375, 400, 400};
-inline constexpr Rect kSideGlassPatch{450, 300, 520, 330};
-inline constexpr Rect kWindscreenPatch{300, 305, 380, 335};
-inline constexpr Rect kBonnetPatch{180, 365, 280, 385};
+inline constexpr Rect kFrontDoorPatch{355, 362, 405, 390};
+inline constexpr Rect kSideGlassPatch{426, 311, 449, 334};
+inline constexpr Rect kWindscreenPatch{353, 314, 368, 329};
+inline constexpr Rect kBonnetPatch{212, 359, 253, 364};
 
 // The wheels' rims, for measuring the lowering shift.
-inline constexpr Rect kFrontWheelPatch{240, 400, 330, 470};
-inline constexpr Rect kRearWheelPatch{600, 370, 680, 430};
+inline constexpr Rect kFrontWheelPatch{257, 420, 302, 462};
+inline constexpr Rect kRearWheelPatch{635, 402, 666, 437};
 inline constexpr int kFrontWheelShift = 7;
 inline constexpr int kRearWheelShift = 8;
 

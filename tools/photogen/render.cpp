@@ -16,22 +16,25 @@ double filmic(double x) {
     return clamp01((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14));
 }
 
-double toSrgb(double c) { return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1 / 2.4) - 0.055; }
+double toSrgb(double c) {
+    return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1 / 2.4) - 0.055;
+}
 
 std::uint8_t encode(double linear, int x, int y, int channel) {
     // A touch of sensor grain, fixed per pixel, so that film-like noise survives the encoder.
-    const double grain = (unitFloat(hash32(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
-                                           static_cast<std::uint32_t>(channel) + 101)) -
-                          0.5) *
-                         3.0;
+    const double grain =
+        (unitFloat(hash32(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
+                          static_cast<std::uint32_t>(channel) + 101)) -
+         0.5) *
+        3.0;
     const double v = toSrgb(filmic(linear)) * 255.0 + grain;
     return static_cast<std::uint8_t>(std::clamp(v + 0.5, 0.0, 255.0));
 }
 
 }  // namespace
 
-void render(const Scene& scene, const Camera& camera, const Rect& area, int samplesPerAxis, int threads,
-            Frame& frame) {
+void render(const Scene& scene, const Camera& camera, const Rect& area, int samplesPerAxis,
+            int threads, Frame& frame) {
     std::atomic<int> nextRow{area.y0};
     auto worker = [&]() {
         for (int y = nextRow++; y <= area.y1; y = nextRow++) {
@@ -62,7 +65,8 @@ void render(const Scene& scene, const Camera& camera, const Rect& area, int samp
         }
     };
     std::vector<std::jthread> pool;
-    for (int i = 0; i < threads; ++i) pool.emplace_back(worker);
+    for (int i = 0; i < threads; ++i)
+        pool.emplace_back(worker);
 }
 
 }  // namespace photogen

@@ -18,6 +18,7 @@ struct Frame {
 // Renders the pixels of `area` into `frame` with samplesPerAxis^2 stratified samples each, on
 // `threads` threads. Each pixel depends only on its own position, so the result is the same for
 // any thread count and any area that contains it.
-void render(const Scene& scene, const Camera& camera, const Rect& area, int samplesPerAxis, int threads, Frame& frame);
+void render(const Scene& scene, const Camera& camera, const Rect& area, int samplesPerAxis,
+            int threads, Frame& frame);
 
 }  // namespace photogen

@@ -23,7 +23,8 @@ bool rayBox(const Vec3& o, const Vec3& d, const Vec3& lo, const Vec3& hi, double
     for (int i = 0; i < 3; ++i) {
         const double inv = 1.0 / ds[i];
         double a = (los[i] - os[i]) * inv, b = (his[i] - os[i]) * inv;
-        if (a > b) std::swap(a, b);
+        if (a > b)
+            std::swap(a, b);
         t0 = std::max(t0, a);
         t1 = std::min(t1, b);
     }
@@ -34,14 +35,38 @@ bool raySphere(const Vec3& o, const Vec3& d, const Vec3& c, double r, double& t)
     const Vec3 oc = o - c;
     const double b = dot(oc, d), cc = dot(oc, oc) - r * r;
     const double disc = b * b - cc;
-    if (disc < 0) return false;
+    if (disc < 0)
+        return false;
     const double s = std::sqrt(disc);
     t = -b - s;
-    if (t < 1e-4) t = -b + s;
+    if (t < 1e-4)
+        t = -b + s;
     return t > 1e-4;
 }
 
-double fresnel(double cosTheta, double f0) { return f0 + (1 - f0) * std::pow(1 - clamp01(cosTheta), 5); }
+double fresnel(double cosTheta, double f0) {
+    return f0 + (1 - f0) * std::pow(1 - clamp01(cosTheta), 5);
+}
+
+// Reflectance of a dielectric seen through a linear polariser whose axis is `axis`. Car
+// photographers shoot through one to cut glare: with the axis vertical it removes most of what
+// near-horizontal surfaces such as the windscreen reflect, and passes what the upright side
+// glass reflects. The exposure makes up for the half of unpolarised light that it stops.
+double polarisedReflectance(const Vec3& d, const Vec3& n, double f0, const Vec3& axis) {
+    const double eta = (1 + std::sqrt(f0)) / (1 - std::sqrt(f0));
+    const double ci = clamp01(-dot(d, n));
+    const double st = std::sqrt(std::max(0.0, 1 - ci * ci)) / eta;
+    const double ct = std::sqrt(std::max(0.0, 1 - st * st));
+    const double rs = sq((ci - eta * ct) / (ci + eta * ct));
+    const double rp = sq((ct - eta * ci) / (ct + eta * ci));
+    const Vec3 sDir = cross(d, n);
+    const double sLen = length(sDir);
+    if (sLen < 1e-6)
+        return (rs + rp) / 2;
+    const Vec3 a = normalize(axis - d * dot(axis, d));
+    const double cs2 = sq(dot(sDir / sLen, a));
+    return rs * cs2 + rp * (1 - cs2);
+}
 
 // Distance between a ray and a segment, with the ray parameter of the closest approach.
 double raySegment(const Vec3& o, const Vec3& d, const Vec3& a, const Vec3& b, double& t) {
@@ -55,7 +80,8 @@ double raySegment(const Vec3& o, const Vec3& d, const Vec3& a, const Vec3& b, do
 }
 
 Vec3 jitterDir(const Vec3& d, double amount, std::uint32_t seed) {
-    const Vec3 r{unitFloat(hash32(seed, 1)) - 0.5, unitFloat(hash32(seed, 2)) - 0.5, unitFloat(hash32(seed, 3)) - 0.5};
+    const Vec3 r{unitFloat(hash32(seed, 1)) - 0.5, unitFloat(hash32(seed, 2)) - 0.5,
+                 unitFloat(hash32(seed, 3)) - 0.5};
     return normalize(d + r * amount);
 }
 
@@ -74,6 +100,9 @@ double liftForShift(const Camera& camera, const Vec3& p, double pixels) {
 }
 
 Scene::Scene(const Camera& camera, unsigned retouches) : camera_(camera) {
+    // The polariser is turned 34 degrees from upright, where it best dims the windscreen's glare.
+    const double turn = -34.0 * std::numbers::pi / 180;
+    polariserAxis_ = camera.up() * std::cos(turn) + camera.right() * std::sin(turn);
     tintSide_ = retouches & kSideTint;
     tintScreen_ = retouches & kScreenTint;
     car_.bodyKit = retouches & kBodyKit;
@@ -94,7 +123,7 @@ Scene::Scene(const Camera& camera, unsigned retouches) : camera_(camera) {
         p.y = 0;
         return p;
     };
-    castleBase_ = groundAt(235, 170);
+    castleBase_ = groundAt(95, 170);
     poleBase_ = groundAt(705, 26);
     wireEnd_ = groundAt(-250, 45) + Vec3{0, 8.3, 0};
     auto groundPixel = [&](double u, double v) {
@@ -104,7 +133,8 @@ Scene::Scene(const Camera& camera, unsigned retouches) : camera_(camera) {
     trackA_ = groundPixel(430, 599);
     trackB_ = groundPixel(799, 462);
     trackSide_ = normalize(cross(trackB_ - trackA_, Vec3{0, 1, 0}));
-    if (dot(groundPixel(799, 599) - trackA_, trackSide_) < 0) trackSide_ = -trackSide_;
+    if (dot(groundPixel(799, 599) - trackA_, trackSide_) < 0)
+        trackSide_ = -trackSide_;
 
     std::uint32_t seed = 1234;
     auto rnd = [&seed]() { return unitFloat(seed = hash32(seed)); };
@@ -113,11 +143,12 @@ Scene::Scene(const Camera& camera, unsigned retouches) : camera_(camera) {
         bool cypress;
     };
     const Spec specs[] = {
-        {-40, 30, 9, 7, false},   {40, 38, 11, 8, false},  {120, 55, 13, 9, false},
-        {175, 70, 9, 6, true},    {330, 45, 10, 8, false}, {395, 60, 14, 9, false},
-        {470, 40, 8, 7, false},   {540, 75, 12, 2.2, true}, {560, 32, 9, 7, false},
-        {620, 50, 11, 9, false},  {760, 35, 10, 8, false}, {820, 48, 12, 9, false},
-        {440, 90, 13, 2.4, true}, {90, 110, 12, 2.3, true}, {660, 95, 11, 2.2, true},
+        {-40, 30, 9, 7, false},   {40, 38, 11, 8, false},   {-10, 60, 13, 9, false},
+        {215, 70, 9, 2.4, true},  {330, 45, 10, 8, false},  {250, 17, 10, 9, false},
+        {395, 60, 14, 9, false},  {470, 40, 8, 7, false},   {540, 75, 12, 2.2, true},
+        {560, 32, 9, 7, false},   {620, 50, 11, 9, false},  {760, 35, 10, 8, false},
+        {820, 48, 12, 9, false},  {440, 90, 13, 2.4, true}, {90, 110, 12, 2.3, true},
+        {660, 95, 11, 2.2, true},
     };
     for (const Spec& s : specs) {
         Tree tree;
@@ -130,18 +161,32 @@ Scene::Scene(const Camera& camera, unsigned retouches) : camera_(camera) {
             tree.crown = base + Vec3{0, h * 0.62, 0};
             tree.radius = {s.width / 2, h * 0.40, s.width / 2};
         }
-        tree.trunkRadius = s.cypress ? 0 : 0.25;
-        tree.clumpRadius = std::min(tree.radius.x, tree.radius.y) * (s.cypress ? 0.5 : 0.36);
-        const int count = s.cypress ? 18 : 60;
-        for (int i = 0; i < count; ++i) {
-            Vec3 c;
-            do {
-                c = {rnd() * 2 - 1, rnd() * 2 - 1, rnd() * 2 - 1};
-            } while (dot(c, c) > 1);
-            tree.clumps.push_back(tree.crown + c * tree.radius * 0.78);
+        tree.trunkRadius = s.cypress ? 0 : 0.22;
+        tree.clumpRadius = std::min(tree.radius.x, tree.radius.y) * (s.cypress ? 0.30 : 0.17);
+        // A broadleaf crown is a few overlapping lobes of leaf clumps; the clumps crowd towards
+        // each lobe's surface and thin out underneath, which keeps the outline ragged.
+        const int lobes = s.cypress ? 1 : 4 + static_cast<int>(rnd() * 3);
+        for (int l = 0; l < lobes; ++l) {
+            const Vec3 offset =
+                s.cypress ? Vec3{}
+                          : Vec3{(rnd() - 0.5) * 0.9, (rnd() - 0.3) * 0.6, (rnd() - 0.5) * 0.9};
+            const double size = s.cypress ? 1.0 : 0.50 + 0.15 * rnd();
+            const int count = s.cypress ? 70 : 55;
+            for (int i = 0; i < count; ++i) {
+                Vec3 c;
+                do {
+                    c = {rnd() * 2 - 1, rnd() * 2 - 1, rnd() * 2 - 1};
+                } while (dot(c, c) > 1 || dot(c, c) < 0.4 || (c.y < -0.5 && rnd() < 0.6));
+                tree.clumps.push_back(tree.crown + (offset + c * size) * tree.radius);
+            }
         }
-        tree.tint = s.cypress ? Vec3{0.025, 0.045, 0.022}
-                              : Vec3{0.045 + 0.02 * rnd(), 0.07 + 0.025 * rnd(), 0.025 + 0.01 * rnd()};
+        tree.bound = 0;
+        for (const Vec3& c : tree.clumps)
+            tree.bound = std::max(tree.bound, length(c - tree.crown));
+        tree.bound += tree.clumpRadius;
+        tree.tint = s.cypress
+                        ? Vec3{0.030, 0.048, 0.026}
+                        : Vec3{0.050 + 0.02 * rnd(), 0.072 + 0.02 * rnd(), 0.030 + 0.012 * rnd()};
         trees_.push_back(std::move(tree));
     }
 }
@@ -152,22 +197,31 @@ Vec3 Scene::skyLight(const Vec3& n) const {
 }
 
 Vec3 Scene::haze(const Vec3& colour, double distance) const {
-    return mix(colour, kHazeColour, 1 - std::exp(-distance / 700.0));
+    return mix(colour, kHazeColour, 1 - std::exp(-distance / 260.0));
 }
 
 Vec3 Scene::background(const Vec3& d) const {
     const double e = std::max(d.y, 0.0);
-    const Vec3 horizon{0.66, 0.76, 0.88}, zenith{0.30, 0.47, 0.80};
-    Vec3 sky = mix(horizon, zenith, std::pow(e, 0.6));
-    sky += Vec3{1.0, 0.9, 0.7} * (0.25 * std::pow(std::max(0.0, dot(d, kSunDir)), 6));
+    // Pale near the horizon, deepening to a saturated blue well above the top of the frame.
+    const Vec3 horizon{0.66, 0.76, 0.88}, mid{0.42, 0.56, 0.82}, zenith{0.10, 0.22, 0.60};
+    Vec3 sky = e < 0.5 ? mix(horizon, mid, std::pow(e / 0.5, 0.8))
+                       : mix(mid, zenith, smoothstep(0.5, 0.9, e));
+    // Circumsolar brightening: the sky behind the camera, which the car mirrors, is the bright
+    // part.
+    sky += Vec3{1.0, 0.92, 0.8} * (0.35 * std::pow(std::max(0.0, dot(d, kSunDir)), 6));
 
     // Clouds on a high layer, denser towards the upper right of the picture.
     if (d.y > 0.01) {
         const double t = 1200.0 / d.y;
         const Vec3 q = d * t;
         const Vec3 uv{q.x / 900.0, 0, q.z / 900.0};
-        const double towardsRight = dot(normalize(Vec3{d.x, 0, d.z}), camera_.right());
-        const double coverage = 0.35 + 0.45 * smoothstep(-0.35, 0.5, towardsRight) + 0.1 * smoothstep(0.1, 0.5, d.y);
+        const Vec3 level = normalize(Vec3{d.x, 0, d.z});
+        const double towardsRight = dot(level, camera_.right());
+        const Vec3 ahead = normalize(Vec3{camera_.forward().x, 0, camera_.forward().z});
+        // Clouds gather at the upper right of the frame; the sky behind the camera is clear.
+        const double coverage =
+            (0.35 + 0.45 * smoothstep(-0.35, 0.5, towardsRight) + 0.1 * smoothstep(0.1, 0.5, d.y)) *
+            smoothstep(-0.3, 0.3, dot(level, ahead));
         const double dens = fbm(uv * 1.0 + Vec3{3.1, 0.0, 7.7}, 6) - (1.0 - coverage * 0.72);
         if (dens > 0) {
             const Vec3 toSun = normalize(Vec3{kSunDir.x, 0, kSunDir.z}) * 0.06;
@@ -185,7 +239,8 @@ Vec3 Scene::background(const Vec3& d) const {
     const double az = std::atan2(d.x, d.z);
     double line = 0.004 + 0.010 * fbm(Vec3{az * 12, 0.5, 0}, 4);
     const double spikes = valueNoise(Vec3{az * 55, 1.5, 0});
-    if (spikes > 0.82) line += 0.035 * smoothstep(0.82, 1.0, spikes);
+    if (spikes > 0.82)
+        line += 0.035 * smoothstep(0.82, 1.0, spikes);
     if (d.y < line && d.y > -0.01) {
         const double leaf = fbm(Vec3{az * 400, d.y * 400, 0}, 3);
         const Vec3 trees = Vec3{0.05, 0.075, 0.04} * (0.6 + 0.8 * leaf);
@@ -198,13 +253,15 @@ Vec3 Scene::background(const Vec3& d) const {
 
 bool Scene::marchCar(const Vec3& o, const Vec3& d, double tmax, double& t) const {
     double t0 = 0, t1 = 0;
-    if (!rayBox(o, d, kCarMin, kCarMax, t0, t1)) return false;
+    if (!rayBox(o, d, kCarMin, kCarMax, t0, t1))
+        return false;
     t = std::max(t0, 0.0);
     t1 = std::min(t1, tmax);
     for (int i = 0; i < 256 && t < t1; ++i) {
         const double dist = carDistance(o + d * t, car_);
-        if (dist < 2e-4 * (1 + t)) return true;
-        t += std::max(dist * 0.8, 1e-4);
+        if (dist < 2e-4 * (1 + t))
+            return true;
+        t += std::max(dist * 0.75, 1e-4);
     }
     return false;
 }
@@ -212,17 +269,19 @@ bool Scene::marchCar(const Vec3& o, const Vec3& d, double tmax, double& t) const
 Vec3 Scene::carNormal(const Vec3& p) const {
     constexpr double e = 6e-4;
     const Vec3 a{e, -e, -e}, b{-e, -e, e}, c{-e, e, -e}, f{e, e, e};
-    return normalize(a * carDistance(p + a, car_) + b * carDistance(p + b, car_) + c * carDistance(p + c, car_) +
-                     f * carDistance(p + f, car_));
+    return normalize(a * carDistance(p + a, car_) + b * carDistance(p + b, car_) +
+                     c * carDistance(p + c, car_) + f * carDistance(p + f, car_));
 }
 
 double Scene::sunShadow(const Vec3& p) const {
     double t0 = 0, t1 = 0;
-    if (!rayBox(p, kSunDir, kCarMin, kCarMax, t0, t1)) return 1;
+    if (!rayBox(p, kSunDir, kCarMin, kCarMax, t0, t1))
+        return 1;
     double res = 1, t = std::max(t0, 0.01);
     for (int i = 0; i < 96 && t < t1; ++i) {
         const double h = carDistance(p + kSunDir * t, car_);
-        if (h < 1e-4) return 0;
+        if (h < 1e-4)
+            return 0;
         res = std::min(res, 14 * h / t);
         t += std::clamp(h, 0.004, 0.25);
     }
@@ -230,7 +289,9 @@ double Scene::sunShadow(const Vec3& p) const {
 }
 
 double Scene::carOcclusion(const Vec3& p, const Vec3& n) const {
-    if (p.x < kCarMin.x - 1.5 || p.x > kCarMax.x + 1.5 || std::abs(p.z) > kCarMax.z + 1.5 || p.y > 2) return 1;
+    if (p.x < kCarMin.x - 1.5 || p.x > kCarMax.x + 1.5 || std::abs(p.z) > kCarMax.z + 1.5 ||
+        p.y > 2)
+        return 1;
     double occ = 0, w = 1;
     for (int i = 1; i <= 5; ++i) {
         const double h = 0.04 * i * i;
@@ -253,12 +314,10 @@ Vec3 Scene::throughCabin(const Vec3& p, const Vec3& d, int depth, std::uint32_t 
         if (body < 1e-3 && t > 0.06) {
             const Vec3 n = carNormal(q);
             const CarPart part = classifyCar(q, n, car_);
-            if (part == CarPart::SideGlass || part == CarPart::Windscreen || part == CarPart::RearScreen) {
-                const bool tinted = (part == CarPart::SideGlass && tintSide_) ||
-                                    (part == CarPart::Windscreen && tintScreen_) || part == CarPart::RearScreen;
-                const Vec3 tr = tinted ? Vec3{0.25, 0.31, 0.34} : Vec3{0.84, 0.90, 0.88};
-                return tr * radiance(q + d * 0.01, d, depth + 1, seed, nullptr);
-            }
+            if (part == CarPart::SideGlass || part == CarPart::Windscreen ||
+                part == CarPart::RearScreen)
+                return paneOf(part).transmission *
+                       radiance(q + d * 0.01, d, depth + 1, seed, nullptr);
             // Headliner above, dark door cards and dashboard below.
             const double light = q.y > 1.2 ? 0.20 : 0.045;
             return Vec3{light, light, light * 1.05} * skyLight(Vec3{0, 1, 0}) * 0.5;
@@ -268,30 +327,65 @@ Vec3 Scene::throughCabin(const Vec3& p, const Vec3& d, int depth, std::uint32_t 
     return {0.005, 0.005, 0.005};
 }
 
-Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed, std::uint8_t* seen) const {
+Scene::Pane Scene::paneOf(CarPart part) const {
+    // Factory side glass is faintly green; the film of the tint options is a smoked blue-black,
+    // bluer and greener on the windscreen. The rear screen is tinted from the factory.
+    constexpr Vec3 clearSide{0.84, 0.94, 0.94}, clearScreen{0.72, 0.90, 0.98};
+    constexpr Vec3 smokedSide{0.25, 0.31, 0.25}, smokedScreen{0.08, 0.28, 0.38};
+    switch (part) {
+        case CarPart::SideGlass:
+            return {tintSide_ ? smokedSide : clearSide, 0.16};
+        case CarPart::Windscreen:
+            return {tintScreen_ ? smokedScreen : clearScreen, 0.04};
+        default:
+            return {smokedSide, 0.10};
+    }
+}
+
+Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed,
+                     std::uint8_t* seen) const {
     Vec3 n = carNormal(p);
     const CarPart part = classifyCar(p, n, car_);
     if (seen) {
         switch (part) {
-        case CarPart::SideGlass: *seen = kSeenSideGlass; break;
-        case CarPart::Windscreen: *seen = kSeenWindscreen; break;
-        case CarPart::Bonnet: *seen = kSeenBonnet | kSeenBody; break;
-        case CarPart::Tyre:
-        case CarPart::Rim:
-        case CarPart::Brake: *seen = kSeenWheel; break;
-        default: *seen = kSeenBody; break;
+            case CarPart::SideGlass:
+                *seen = kSeenSideGlass;
+                break;
+            case CarPart::Windscreen:
+                *seen = kSeenWindscreen;
+                break;
+            case CarPart::Bonnet:
+                *seen = kSeenBonnet | kSeenBody;
+                break;
+            case CarPart::Tyre:
+            case CarPart::Rim:
+            case CarPart::Brake:
+                *seen = kSeenWheel;
+                break;
+            default:
+                *seen = kSeenBody;
+                break;
         }
     }
     const double cosv = std::max(0.0, -dot(d, n));
+    // The polariser acts on what reaches the camera directly; deeper bounces count as unpolarised.
+    auto reflectance = [&](double f0) {
+        return depth == 0 ? polarisedReflectance(d, n, f0, polariserAxis_) : fresnel(cosv, f0);
+    };
     const double shadow = sunShadow(p + n * 0.003);
     const double ao = carOcclusion(p, n);
     const double ndl = std::max(0.0, dot(n, kSunDir));
-    auto diffuse = [&](const Vec3& albedo) { return albedo * (kSunLight * (ndl * shadow) + skyLight(n) * ao); };
+    auto diffuse = [&](const Vec3& albedo) {
+        return albedo * (kSunLight * (ndl * shadow) + skyLight(n) * ao);
+    };
     auto reflection = [&](double roughness) {
-        if (depth >= kMaxDepth) return background(reflect(d, n)) * ao;
+        if (depth >= kMaxDepth)
+            return background(reflect(d, n)) * ao;
         Vec3 r = reflect(d, n);
-        if (roughness > 0) r = jitterDir(r, roughness, seed + 77);
-        if (r.y < -0.2 && dot(r, n) < 0) r = reflect(d, n);
+        if (roughness > 0)
+            r = jitterDir(r, roughness, seed + 77);
+        if (r.y < -0.2 && dot(r, n) < 0)
+            r = reflect(d, n);
         return radiance(p + n * 0.004, r, depth + 1, hash32(seed, 91), nullptr);
     };
     auto sunGlint = [&](double power, double strength) {
@@ -300,69 +394,81 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
     };
 
     switch (part) {
-    case CarPart::Paint:
-    case CarPart::Bonnet: {
-        const bool black = part == CarPart::Bonnet && blackBonnet_;
-        Vec3 base = car_.bodyKit ? Vec3{0.34, 0.022, 0.020} : Vec3{0.22, 0.026, 0.033};
-        double coat = car_.bodyKit ? 0.55 : 1.0;
-        if (black) {
-            base = {0.012, 0.012, 0.012};
-            coat = 1.0;
+        case CarPart::Paint:
+        case CarPart::Bonnet: {
+            const bool black = part == CarPart::Bonnet && blackBonnet_;
+            Vec3 base = car_.bodyKit ? Vec3{0.36, 0.042, 0.052} : Vec3{0.26, 0.036, 0.046};
+            double coat = car_.bodyKit ? 0.55 : 1.0;
+            if (black) {
+                base = {0.014, 0.011, 0.010};
+                coat = 0.65;  // a satin finish: softer, weaker highlights than the gloss paint
+            }
+            const double f = reflectance(0.04) * coat;
+            const double lines = shutLineShade(p, car_);
+            const Vec3 c = diffuse(base) * (1 - f) + reflection(black ? 0.06 : 0.0) * f +
+                           sunGlint(black ? 300 : 900, 18 * f);
+            return c * lines;
         }
-        const double f = fresnel(cosv, 0.04) * coat;
-        const double lines = shutLineShade(p, car_);
-        const Vec3 c = diffuse(base) * (1 - f) + reflection(black ? 0.05 : 0.0) * f + sunGlint(black ? 300 : 900, 18 * f);
-        return c * lines;
-    }
-    case CarPart::SideGlass:
-    case CarPart::Windscreen:
-    case CarPart::RearScreen: {
-        const double f = fresnel(cosv, 0.04);
-        const bool tinted = (part == CarPart::SideGlass && tintSide_) || (part == CarPart::Windscreen && tintScreen_) ||
-                            part == CarPart::RearScreen;
-        // Clear glass returns light from both faces; a tinted pane absorbs the inner reflection.
-        const Vec3 tr = tinted ? (part == CarPart::Windscreen ? Vec3{0.09, 0.26, 0.34} : Vec3{0.25, 0.31, 0.34})
-                               : Vec3{0.84, 0.90, 0.88};
-        const Vec3 inner = tr * tr * f;
-        const Vec3 refl = (Vec3{f, f, f} + inner) * reflection(0.0) + sunGlint(2000, 30 * f);
-        const Vec3 through = depth < kMaxDepth ? throughCabin(p, d, depth, seed) : Vec3{0.01, 0.01, 0.01};
-        return refl + tr * through * (1 - f);
-    }
-    case CarPart::Rim: {
-        const double f = fresnel(cosv, 0.55);
-        return diffuse({0.30, 0.30, 0.31}) * (1 - f) + reflection(0.18) * f * 0.9 + sunGlint(60, 0.6);
-    }
-    case CarPart::Brake: return diffuse({0.05, 0.045, 0.04}) * 0.5;
-    case CarPart::Tyre: {
-        const double tread = 0.85 + 0.15 * valueNoise(p * 180.0);
-        return diffuse(Vec3{0.028, 0.028, 0.03} * tread) + skyLight(n) * (fresnel(cosv, 0.03) * 0.2 * ao);
-    }
-    case CarPart::Headlamp: {
-        const double f = fresnel(cosv, 0.05);
-        const double facets = 0.6 + 0.4 * valueNoise(Vec3{p.z * 90, p.y * 90, 0});
-        return diffuse(Vec3{0.45, 0.46, 0.48} * facets) * (1 - f) + reflection(0.0) * f + sunGlint(1500, 25 * f);
-    }
-    case CarPart::Repeater:
-        return diffuse({0.70, 0.22, 0.02}) + reflection(0.0) * fresnel(cosv, 0.05) + sunGlint(900, 0.5);
-    case CarPart::Plate: {
-        const bool band = p.z < -0.545;
-        return diffuse(band ? Vec3{0.02, 0.04, 0.22} : Vec3{0.70, 0.70, 0.66}) + sunGlint(80, 0.05);
-    }
-    case CarPart::FogLamp: {
-        const double f = fresnel(cosv, 0.05);
-        return diffuse({0.30, 0.30, 0.28}) * (1 - f) + reflection(0.0) * f + sunGlint(1500, 20 * f);
-    }
-    case CarPart::Grille: {
-        const double slat = 0.5 + 0.5 * std::sin(p.y * 260);
-        return diffuse(Vec3{0.02, 0.02, 0.02} + Vec3{0.03, 0.03, 0.03} * slat);
-    }
-    case CarPart::Vent: return diffuse({0.008, 0.008, 0.008}) * 0.4;
-    case CarPart::WheelWell: return diffuse({0.02, 0.02, 0.02}) * 0.35;
-    case CarPart::Underbody: return diffuse({0.03, 0.03, 0.03}) * 0.3;
-    case CarPart::Trim: {
-        const double f = fresnel(cosv, 0.04) * 0.6;
-        return diffuse({0.022, 0.022, 0.024}) * (1 - f) + reflection(0.12) * f;
-    }
+        case CarPart::SideGlass:
+        case CarPart::Windscreen:
+        case CarPart::RearScreen: {
+            const Pane pane = paneOf(part);
+            const double outer = reflectance(0.04);
+            // The side panes' solar-control coating lies on their inner face, so a tint film laid
+            // over it hides its reflection as well as the cabin.
+            const double inner = reflectance(pane.coating);
+            const Vec3 tr = pane.transmission;
+            const Vec3 refl = (Vec3{outer, outer, outer} + tr * tr * inner) * reflection(0.0) +
+                              sunGlint(2000, 30 * outer);
+            const Vec3 through =
+                depth < kMaxDepth ? throughCabin(p, d, depth, seed) : Vec3{0.01, 0.01, 0.01};
+            return refl + tr * through * (1 - outer - inner);
+        }
+        case CarPart::Rim: {
+            const double f = fresnel(cosv, 0.55);
+            return diffuse({0.30, 0.30, 0.31}) * (1 - f) + reflection(0.18) * f * 0.9 +
+                   sunGlint(60, 0.6);
+        }
+        case CarPart::Brake:
+            return diffuse({0.05, 0.045, 0.04}) * 0.5;
+        case CarPart::Tyre: {
+            const double tread = 0.85 + 0.15 * valueNoise(p * 180.0);
+            return diffuse(Vec3{0.028, 0.028, 0.03} * tread) +
+                   skyLight(n) * (fresnel(cosv, 0.03) * 0.2 * ao);
+        }
+        case CarPart::Headlamp: {
+            const double f = reflectance(0.05);
+            const double facets = 0.6 + 0.4 * valueNoise(Vec3{p.z * 90, p.y * 90, 0});
+            return diffuse(Vec3{0.45, 0.46, 0.48} * facets) * (1 - f) + reflection(0.0) * f +
+                   sunGlint(1500, 25 * f);
+        }
+        case CarPart::Repeater:
+            return diffuse({0.70, 0.22, 0.02}) + reflection(0.0) * reflectance(0.05) +
+                   sunGlint(900, 0.5);
+        case CarPart::Plate: {
+            const bool band = p.z < -0.545;
+            return diffuse(band ? Vec3{0.02, 0.04, 0.22} : Vec3{0.70, 0.70, 0.66}) +
+                   sunGlint(80, 0.05);
+        }
+        case CarPart::FogLamp: {
+            const double f = reflectance(0.05);
+            return diffuse({0.30, 0.30, 0.28}) * (1 - f) + reflection(0.0) * f +
+                   sunGlint(1500, 20 * f);
+        }
+        case CarPart::Grille: {
+            const double slat = 0.5 + 0.5 * std::sin(p.y * 260);
+            return diffuse(Vec3{0.02, 0.02, 0.02} + Vec3{0.03, 0.03, 0.03} * slat);
+        }
+        case CarPart::Vent:
+            return diffuse({0.008, 0.008, 0.008}) * 0.4;
+        case CarPart::WheelWell:
+            return diffuse({0.02, 0.02, 0.02}) * 0.35;
+        case CarPart::Underbody:
+            return diffuse({0.03, 0.03, 0.03}) * 0.3;
+        case CarPart::Trim: {
+            const double f = reflectance(0.04) * 0.6;
+            return diffuse({0.022, 0.022, 0.024}) * (1 - f) + reflection(0.12) * f;
+        }
     }
     return {};
 }
@@ -371,7 +477,8 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
 
 double Scene::tuftHeight(double x, double z) const {
     double h = 0;
-    for (auto [ax, lift] : {std::pair{kFrontAxleX, car_.frontLift}, std::pair{kRearAxleX, car_.rearLift}}) {
+    for (auto [ax, lift] :
+         {std::pair{kFrontAxleX, car_.frontLift}, std::pair{kRearAxleX, car_.rearLift}}) {
         const double e = sq((x - ax) / 0.30) + sq((z + kTrackHalf + 0.02) / 0.16);
         if (e < 1) {
             const double blades = valueNoise(Vec3{x * 90, z * 35, 2.0});
@@ -390,13 +497,17 @@ Vec3 Scene::shadeGround(const Vec3& p, const Vec3& n) const {
     const double patches = fbm(Vec3{p.x * 0.6, 0, p.z * 0.6}, 4);
     const double fine = fbm(Vec3{p.x * 28, 0, p.z * 28}, 3);
     const double blades = valueNoise(Vec3{p.x * 160, 0, p.z * 45});
-    Vec3 grass = mix(Vec3{0.050, 0.085, 0.022}, Vec3{0.095, 0.100, 0.035}, smoothstep(0.35, 0.7, patches));
-    grass = grass * (0.70 + 0.35 * fine + 0.25 * blades);
+    const double dry = smoothstep(0.45, 0.8, fbm(Vec3{p.x * 2.5, 0, p.z * 2.5}, 3));
+    Vec3 grass =
+        mix(Vec3{0.045, 0.070, 0.022}, Vec3{0.075, 0.082, 0.030}, smoothstep(0.3, 0.7, patches));
+    grass = mix(grass, Vec3{0.115, 0.100, 0.050}, 0.55 * dry);
+    grass = grass * (0.55 + 0.45 * fine + 0.45 * blades * blades);
 
     const double pebbles = cellular(Vec3{p.x * 45, 0, p.z * 45}, 7);
     const double tone = fbm(Vec3{p.x * 6, 0, p.z * 6}, 3);
-    Vec3 gravel = mix(Vec3{0.20, 0.18, 0.15}, Vec3{0.30, 0.28, 0.24}, tone);
-    gravel = gravel * (0.75 + 0.45 * smoothstep(0.1, 0.6, pebbles));
+    Vec3 gravel = mix(Vec3{0.13, 0.12, 0.10}, Vec3{0.21, 0.19, 0.16}, tone);
+    gravel =
+        gravel * (0.55 + 0.6 * smoothstep(0.05, 0.7, pebbles)) * (0.8 + 0.4 * valueNoise(p * 90.0));
     const double rut = std::min(std::abs(across - 0.6), std::abs(across - 2.1));
     gravel = gravel * (0.85 + 0.15 * smoothstep(0.05, 0.25, rut));
 
@@ -408,49 +519,67 @@ Vec3 Scene::shadeGround(const Vec3& p, const Vec3& n) const {
 }
 
 double Scene::hedgeDistance(const Vec3& p) const {
-    const double top = 1.30 + 0.22 * fbm(Vec3{p.x * 0.35, 0, 0}, 3) + 0.08 * std::sin(p.x * 0.9);
+    const double top = 1.02 + 0.22 * fbm(Vec3{p.x * 0.35, 0, 0}, 3) + 0.06 * std::sin(p.x * 0.9);
     const double box = std::max({kHedgeFront - p.z, p.z - kHedgeBack, p.y - top});
-    const double clumps = 0.24 * (1 - cellular(p * 2.6, 11));
+    const double clumps = 0.20 * (1 - cellular(p * 3.4, 11));
     const double leaves = 0.07 * fbm(p * 9.0, 2);
     return box + 0.18 - clumps - leaves;
 }
 
 Vec3 Scene::shadeHedge(const Vec3& p) const {
     constexpr double e = 0.01;
-    const Vec3 n = normalize(Vec3{hedgeDistance(p + Vec3{e, 0, 0}) - hedgeDistance(p - Vec3{e, 0, 0}),
-                                  hedgeDistance(p + Vec3{0, e, 0}) - hedgeDistance(p - Vec3{0, e, 0}),
-                                  hedgeDistance(p + Vec3{0, 0, e}) - hedgeDistance(p - Vec3{0, 0, e})});
+    const Vec3 n =
+        normalize(Vec3{hedgeDistance(p + Vec3{e, 0, 0}) - hedgeDistance(p - Vec3{e, 0, 0}),
+                       hedgeDistance(p + Vec3{0, e, 0}) - hedgeDistance(p - Vec3{0, e, 0}),
+                       hedgeDistance(p + Vec3{0, 0, e}) - hedgeDistance(p - Vec3{0, 0, e})});
     // Short march towards the sun for the clumps' shadows on one another.
     double sun = 1;
-    for (double t = 0.06; t < 0.8; t *= 1.6) sun = std::min(sun, clamp01(hedgeDistance(p + kSunDir * t) / t * 4 + 0.1));
-    const double cavity = clamp01(cellular(p * 2.6, 11));
-    const double brown = smoothstep(0.45, 0.75, fbm(Vec3{p.x * 0.5, p.y * 0.8, 3.0}, 4));
-    Vec3 albedo = mix(Vec3{0.045, 0.070, 0.026}, Vec3{0.085, 0.066, 0.036}, brown);
-    albedo = albedo * (0.65 + 0.7 * fbm(p * 25.0, 2));
+    for (double t = 0.06; t < 0.8; t *= 1.6)
+        sun = std::min(sun, clamp01(hedgeDistance(p + kSunDir * t) / t * 4 + 0.1));
+    const double cavity = clamp01(cellular(p * 3.4, 11));
+    const double brown = smoothstep(0.42, 0.72, fbm(Vec3{p.x * 0.45, p.y * 0.9, 3.0}, 4));
+    Vec3 albedo = mix(Vec3{0.042, 0.062, 0.026}, Vec3{0.080, 0.062, 0.036}, brown);
+    const double leaves = valueNoise(p * 30.0);
+    albedo = albedo * (0.45 + 1.0 * leaves * leaves) * (0.8 + 0.4 * fbm(p * 6.0, 2));
     const double ndl = std::max(0.0, dot(n, kSunDir));
     const double ao = 1 - 0.75 * smoothstep(0.5, 1.0, cavity);
     return albedo * (kSunLight * (ndl * sun * ao) + skyLight(n) * ao);
 }
 
-Vec3 Scene::shadeTree(const Vec3& p, const Vec3& d, int index) const {
+Vec3 Scene::shadeTree(const Vec3& p, int index) const {
     const Tree& tree = trees_[static_cast<std::size_t>(index)];
+    const double distance = length(p - camera_.position);
     const Vec3 local = (p - tree.crown) / tree.radius;
-    if (tree.trunkRadius > 0 && p.y < tree.crown.y - tree.radius.y * 0.7) {
+    if (tree.trunkRadius > 0 && p.y < tree.crown.y - tree.radius.y * 0.75) {
         const Vec3 n = normalize(Vec3{p.x - tree.crown.x, 0, p.z - tree.crown.z});
-        return haze(Vec3{0.05, 0.04, 0.03} * (kSunLight * std::max(0.0, dot(n, kSunDir)) * 0.5 + skyLight(n)),
-                    length(p - camera_.position));
+        const Vec3 bark =
+            Vec3{0.06, 0.05, 0.04} * (0.7 + 0.5 * valueNoise(Vec3{p.x * 20, p.y * 3, p.z * 20}));
+        return haze(bark * (kSunLight * (std::max(0.0, dot(n, kSunDir)) * 0.4) + skyLight(n) * 0.6),
+                    distance);
+    }
+    // Find the clump this point lies on, for its own rounded normal.
+    Vec3 clumpNormal = normalize(local);
+    double nearest = 1e30;
+    for (const Vec3& c : tree.clumps) {
+        const double dd = dot(p - c, p - c);
+        if (dd < nearest) {
+            nearest = dd;
+            clumpNormal = normalize(p - c);
+        }
     }
     const Vec3 outward = normalize(local);
-    const Vec3 bump{valueNoise(p * 3.0) - 0.5, valueNoise(p * 3.0 + Vec3{5, 5, 5}) - 0.5,
-                    valueNoise(p * 3.0 + Vec3{9, 9, 9}) - 0.5};
-    const Vec3 n = normalize(outward + bump * 1.6);
-    const double depthIn = clamp01(length(local));
-    const double selfShade = smoothstep(-0.6, 0.6, dot(outward, kSunDir));
-    const double leaf = 0.6 + 0.8 * fbm(p * 6.0, 3);
-    const double ao = 0.35 + 0.65 * depthIn;
-    const Vec3 lit = tree.tint * leaf * (kSunLight * (std::max(0.0, dot(n, kSunDir)) * selfShade) + skyLight(n) * ao);
-    (void)d;
-    return haze(lit, length(p - camera_.position));
+    const Vec3 bump{valueNoise(p * 5.0) - 0.5, valueNoise(p * 5.0 + Vec3{5, 5, 5}) - 0.5,
+                    valueNoise(p * 5.0 + Vec3{9, 9, 9}) - 0.5};
+    const Vec3 n = normalize(clumpNormal * 0.6 + outward * 0.5 + bump * 1.2);
+    // The crown shades its own far side; inner clumps see less sky.
+    const double selfShade = smoothstep(-0.5, 0.6, dot(outward, kSunDir));
+    const double ao = 0.45 + 0.55 * smoothstep(0.4, 1.0, length(local));
+    const double leaves = valueNoise(p * 14.0);
+    const double leaf = (0.45 + 0.9 * leaves * leaves) * (0.8 + 0.4 * fbm(p * 2.0, 2));
+    // Leaves let some sunlight through, so the shaded side is not black.
+    const double sun = (std::max(0.0, dot(n, kSunDir)) * 0.85 + 0.15) * selfShade;
+    const Vec3 lit = tree.tint * leaf * (kSunLight * sun + skyLight(n) * ao);
+    return haze(lit, distance);
 }
 
 double Scene::castleDistance(const Vec3& p) const {
@@ -467,15 +596,17 @@ double Scene::castleDistance(const Vec3& p) const {
     const Vec3 rr = camera_.right();
     const double u = q.x * rr.x + q.z * rr.z, w = -q.x * rr.z + q.z * rr.x;
     const double block = std::max({std::abs(u) - 10.0, std::abs(w) - 6.0, q.y - 13.0, -q.y});
-    const double roof = std::max({std::abs(u) - 10.0, q.y - 13.0 - (6.0 - std::abs(w)), 13.0 - q.y});
+    const double roof =
+        std::max({std::abs(u) - 10.0, q.y - 13.0 - (6.0 - std::abs(w)), 13.0 - q.y});
     return std::min({d, block, roof * 0.7});
 }
 
 Vec3 Scene::shadeCastle(const Vec3& p) const {
     constexpr double e = 0.05;
-    const Vec3 n = normalize(Vec3{castleDistance(p + Vec3{e, 0, 0}) - castleDistance(p - Vec3{e, 0, 0}),
-                                  castleDistance(p + Vec3{0, e, 0}) - castleDistance(p - Vec3{0, e, 0}),
-                                  castleDistance(p + Vec3{0, 0, e}) - castleDistance(p - Vec3{0, 0, e})});
+    const Vec3 n =
+        normalize(Vec3{castleDistance(p + Vec3{e, 0, 0}) - castleDistance(p - Vec3{e, 0, 0}),
+                       castleDistance(p + Vec3{0, e, 0}) - castleDistance(p - Vec3{0, e, 0}),
+                       castleDistance(p + Vec3{0, 0, e}) - castleDistance(p - Vec3{0, 0, e})});
     const double y = p.y - castleBase_.y;
     const bool roof = n.y > 0.25 && y > 12.5;
     Vec3 albedo = roof ? Vec3{0.10, 0.11, 0.13} : Vec3{0.48, 0.44, 0.37};
@@ -484,17 +615,20 @@ Vec3 Scene::shadeCastle(const Vec3& p) const {
         albedo = albedo * (0.8 + 0.35 * stone);
         const double winRow = std::fmod(y, 4.5);
         const double winCol = std::fmod(std::abs(p.x * 0.7 + p.z * 0.7) + 100, 3.2);
-        if (y > 3 && y < 15 && winRow > 2.2 && winRow < 3.8 && winCol > 1.2 && winCol < 2.0) albedo = {0.04, 0.04, 0.05};
+        if (y > 3 && y < 15 && winRow > 2.2 && winRow < 3.8 && winCol > 1.2 && winCol < 2.0)
+            albedo = {0.04, 0.04, 0.05};
     }
     const Vec3 c = albedo * (kSunLight * std::max(0.0, dot(n, kSunDir)) + skyLight(n));
     return haze(c, length(p - camera_.position));
 }
 
 Vec3 Scene::shadePole(const Vec3& p, int index) const {
-    if (index > 0) return haze(Vec3{0.02, 0.02, 0.02}, length(p - camera_.position));
+    if (index > 0)
+        return haze(Vec3{0.02, 0.02, 0.02}, length(p - camera_.position));
     const Vec3 n = normalize(Vec3{p.x - poleBase_.x, 0, p.z - poleBase_.z});
     const double grain = 0.8 + 0.3 * fbm(Vec3{p.y * 8, 0, 0}, 2);
-    const Vec3 c = Vec3{0.12, 0.09, 0.06} * grain * (kSunLight * std::max(0.0, dot(n, kSunDir)) + skyLight(n));
+    const Vec3 c =
+        Vec3{0.12, 0.09, 0.06} * grain * (kSunLight * std::max(0.0, dot(n, kSunDir)) + skyLight(n));
     return haze(c, length(p - camera_.position));
 }
 
@@ -506,7 +640,8 @@ Scene::Hit Scene::trace(const Vec3& o, const Vec3& d, bool withCar) const {
     }
     if (tufts_ && d.y < 0) {
         double t0 = 0, t1 = 0;
-        const Vec3 lo{kRearAxleX - 0.35, 0, -kTrackHalf - 0.2}, hi{kFrontAxleX + 0.35, 0.12, -kTrackHalf + 0.16};
+        const Vec3 lo{kRearAxleX - 0.35, 0, -kTrackHalf - 0.2},
+            hi{kFrontAxleX + 0.35, 0.12, -kTrackHalf + 0.16};
         if (rayBox(o, d, lo, hi, t0, t1)) {
             for (double t = t0; t < std::min(t1, hit.t); t += 0.004) {
                 const Vec3 q = o + d * t;
@@ -526,7 +661,8 @@ Scene::Hit Scene::trace(const Vec3& o, const Vec3& d, bool withCar) const {
     // Hedge slab.
     {
         double t0 = 0, t1 = 0;
-        if (rayBox(o, d, {-60, 0, kHedgeFront - 0.3}, {60, 1.85, kHedgeBack}, t0, t1) && t0 < hit.t) {
+        if (rayBox(o, d, {-60, 0, kHedgeFront - 0.3}, {60, 1.85, kHedgeBack}, t0, t1) &&
+            t0 < hit.t) {
             double s = t0;
             for (int i = 0; i < 120 && s < std::min(t1, hit.t); ++i) {
                 const double h = hedgeDistance(o + d * s);
@@ -542,8 +678,8 @@ Scene::Hit Scene::trace(const Vec3& o, const Vec3& d, bool withCar) const {
     for (std::size_t i = 0; i < trees_.size(); ++i) {
         const Tree& tree = trees_[i];
         double tb = 0;
-        const double bound = std::max(tree.radius.x, tree.radius.y) + tree.clumpRadius;
-        if (!raySphere(o, d, tree.crown, bound * 1.05, tb) && length(o - tree.crown) > bound) continue;
+        if (!raySphere(o, d, tree.crown, tree.bound, tb) && length(o - tree.crown) > tree.bound)
+            continue;
         for (const Vec3& c : tree.clumps) {
             double tc = 0;
             if (raySphere(o, d, c, tree.clumpRadius, tc) && tc < hit.t) {
@@ -591,7 +727,8 @@ Scene::Hit Scene::trace(const Vec3& o, const Vec3& d, bool withCar) const {
             hit.index = 0;
         }
         const Vec3 arm = normalize(Vec3{camera_.forward().x, 0, camera_.forward().z}) * 0.9;
-        if (raySegment(o, d, top - arm - Vec3{0, 0.5, 0}, top + arm - Vec3{0, 0.5, 0}, tt) < 0.07 && tt < hit.t) {
+        if (raySegment(o, d, top - arm - Vec3{0, 0.5, 0}, top + arm - Vec3{0, 0.5, 0}, tt) < 0.07 &&
+            tt < hit.t) {
             hit.t = tt;
             hit.kind = Kind::Pole;
             hit.index = 1;
@@ -615,21 +752,29 @@ Scene::Hit Scene::trace(const Vec3& o, const Vec3& d, bool withCar) const {
     return hit;
 }
 
-Vec3 Scene::radiance(const Vec3& o, const Vec3& d, int depth, std::uint32_t seed, std::uint8_t* seen) const {
+Vec3 Scene::radiance(const Vec3& o, const Vec3& d, int depth, std::uint32_t seed,
+                     std::uint8_t* seen) const {
     const Hit hit = trace(o, d, true);
     const Vec3 p = o + d * hit.t;
     switch (hit.kind) {
-    case Kind::None: return background(d);
-    case Kind::Car: return shadeCar(p, d, depth, seed, seen);
-    case Kind::Ground: return haze(shadeGround(p, {0, 1, 0}), hit.t);
-    case Kind::Tuft: {
-        const Vec3 g = shadeGround(p, {0, 1, 0});
-        return g * (0.55 + 0.9 * (p.y / (car_.frontLift + 0.04)));
-    }
-    case Kind::Hedge: return haze(shadeHedge(p), hit.t);
-    case Kind::Tree: return shadeTree(p, d, hit.index);
-    case Kind::Castle: return shadeCastle(p);
-    case Kind::Pole: return shadePole(p, hit.index);
+        case Kind::None:
+            return background(d);
+        case Kind::Car:
+            return shadeCar(p, d, depth, seed, seen);
+        case Kind::Ground:
+            return haze(shadeGround(p, {0, 1, 0}), hit.t);
+        case Kind::Tuft: {
+            const Vec3 g = shadeGround(p, {0, 1, 0});
+            return g * (0.55 + 0.9 * (p.y / (car_.frontLift + 0.04)));
+        }
+        case Kind::Hedge:
+            return haze(shadeHedge(p), hit.t);
+        case Kind::Tree:
+            return shadeTree(p, hit.index);
+        case Kind::Castle:
+            return shadeCastle(p);
+        case Kind::Pole:
+            return shadePole(p, hit.index);
     }
     return {};
 }

@@ -24,17 +24,18 @@ struct Tree {
     double trunkRadius;
     std::vector<Vec3> clumps;  // leaf clump centres
     double clumpRadius;
+    double bound;  // radius of a sphere round the crown holding every clump
     Vec3 tint;
 };
 
 class Scene {
-public:
+  public:
     Scene(const Camera& camera, unsigned retouches);
 
     // Linear radiance arriving along a camera ray; `seen` receives the SurfaceBit of the first hit.
     Vec3 cameraRay(const Vec3& dir, std::uint32_t seed, std::uint8_t& seen) const;
 
-private:
+  private:
     enum class Kind { None, Car, Ground, Tuft, Hedge, Tree, Castle, Pole };
     struct Hit {
         double t = 1e30;
@@ -42,14 +43,22 @@ private:
         int index = 0;
     };
 
+    struct Pane {
+        Vec3 transmission;  // one pass through the glass and any film
+        double coating;     // normal-incidence reflectance of the inner face
+    };
+    Pane paneOf(CarPart part) const;
+
     Hit trace(const Vec3& o, const Vec3& d, bool withCar) const;
-    Vec3 radiance(const Vec3& o, const Vec3& d, int depth, std::uint32_t seed, std::uint8_t* seen) const;
+    Vec3 radiance(const Vec3& o, const Vec3& d, int depth, std::uint32_t seed,
+                  std::uint8_t* seen) const;
     Vec3 background(const Vec3& d) const;  // sky, clouds and far tree line
-    Vec3 shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed, std::uint8_t* seen) const;
+    Vec3 shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed,
+                  std::uint8_t* seen) const;
     Vec3 throughCabin(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed) const;
     Vec3 shadeGround(const Vec3& p, const Vec3& n) const;
     Vec3 shadeHedge(const Vec3& p) const;
-    Vec3 shadeTree(const Vec3& p, const Vec3& d, int index) const;
+    Vec3 shadeTree(const Vec3& p, int index) const;
     Vec3 shadeCastle(const Vec3& p) const;
     Vec3 shadePole(const Vec3& p, int index) const;
     Vec3 haze(const Vec3& colour, double distance) const;
@@ -64,6 +73,7 @@ private:
     double tuftHeight(double x, double z) const;
 
     Camera camera_;
+    Vec3 polariserAxis_;
     CarConfig car_;
     bool blackBonnet_ = false;
     bool tintSide_ = false;

@@ -1,0 +1,273 @@
+// Checks the committed photographs: their JPEG structure, that they decode to the picture
+// area's size, what they show where it matters, and how the ten relate to one another.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "assets/jpeg.h"
+#include "regions.h"
+
+namespace {
+
+using photogen::Rect;
+
+struct Loaded {
+    std::vector<std::uint8_t> bytes;
+    assets::RgbImage image;
+};
+
+// Decoding all ten takes a moment, so every test shares one copy.
+const Loaded& photograph(std::string_view id) {
+    static const std::map<std::string, Loaded, std::less<>> all = [] {
+        std::map<std::string, Loaded, std::less<>> m;
+        for (const auto& photo : photogen::kPhotographs) {
+            const std::string path =
+                std::string(PHOTOGRAPHS_DIR) + "/" + std::string(photo.id) + ".jpg";
+            std::ifstream in(path, std::ios::binary);
+            Loaded l;
+            l.bytes.assign(std::istreambuf_iterator<char>(in), {});
+            if (auto decoded = assets::decodeJpeg(l.bytes))
+                l.image = std::move(*decoded);
+            m.emplace(photo.id, std::move(l));
+        }
+        return m;
+    }();
+    return all.find(id)->second;
+}
+
+std::array<double, 3> pixel(const assets::RgbImage& im, int x, int y) {
+    const auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(im.width) +
+                    static_cast<std::size_t>(x)) *
+                   3;
+    return {double(im.rgb[i]), double(im.rgb[i + 1]), double(im.rgb[i + 2])};
+}
+
+double sq(double v) {
+    return v * v;
+}
+
+double luma(const std::array<double, 3>& c) {
+    return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
+}
+
+std::array<double, 3> average(const assets::RgbImage& im, const Rect& r) {
+    std::array<double, 3> sum{};
+    for (int y = r.y0; y <= r.y1; ++y)
+        for (int x = r.x0; x <= r.x1; ++x) {
+            const auto c = pixel(im, x, y);
+            for (int k = 0; k < 3; ++k)
+                sum[k] += c[k];
+        }
+    for (double& s : sum)
+        s /= r.area();
+    return sum;
+}
+
+struct Segment {
+    std::uint8_t marker;
+    std::vector<std::uint8_t> data;
+};
+
+// The marker segments up to the start of scan.
+std::vector<Segment> headerSegments(const std::vector<std::uint8_t>& b) {
+    std::vector<Segment> out;
+    std::size_t i = 2;
+    while (i + 4 <= b.size() && b[i] == 0xFF) {
+        const std::uint8_t marker = b[i + 1];
+        const std::size_t len = (std::size_t(b[i + 2]) << 8) | b[i + 3];
+        if (len < 2 || i + 2 + len > b.size())
+            break;
+        out.push_back({marker, {b.begin() + long(i + 4), b.begin() + long(i + 2 + len)}});
+        if (marker == 0xDA)
+            break;
+        i += 2 + len;
+    }
+    return out;
+}
+
+TEST(Format, EveryFileIsABaselineJfif102At72DpiWith420Sampling) {
+    for (const auto& photo : photogen::kPhotographs) {
+        SCOPED_TRACE(std::string(photo.id));
+        const auto& b = photograph(photo.id).bytes;
+        ASSERT_GT(b.size(), 4u);
+        EXPECT_EQ(b[0], 0xFF);
+        EXPECT_EQ(b[1], 0xD8);
+        EXPECT_EQ(b[b.size() - 2], 0xFF);
+        EXPECT_EQ(b[b.size() - 1], 0xD9);
+        EXPECT_GE(b.size(), 110'000u);
+        EXPECT_LE(b.size(), 125'000u);
+
+        const auto segments = headerSegments(b);
+        ASSERT_FALSE(segments.empty());
+        const auto& app0 = segments.front();
+        ASSERT_EQ(app0.marker, 0xE0);
+        ASSERT_GE(app0.data.size(), 14u);
+        EXPECT_EQ(std::string(app0.data.begin(), app0.data.begin() + 5), std::string("JFIF\0", 5));
+        EXPECT_EQ(app0.data[5], 1);  // version 1.02
+        EXPECT_EQ(app0.data[6], 2);
+        EXPECT_EQ(app0.data[7], 1);  // dots per inch
+        EXPECT_EQ((app0.data[8] << 8) | app0.data[9], 72);
+        EXPECT_EQ((app0.data[10] << 8) | app0.data[11], 72);
+
+        int frames = 0;
+        for (const auto& s : segments) {
+            // Only baseline sequential Huffman frames are allowed.
+            const bool anyFrame = s.marker >= 0xC0 && s.marker <= 0xCF && s.marker != 0xC4 &&
+                                  s.marker != 0xC8 && s.marker != 0xCC;
+            if (!anyFrame)
+                continue;
+            ++frames;
+            ASSERT_EQ(s.marker, 0xC0);
+            ASSERT_EQ(s.data.size(), 15u);
+            EXPECT_EQ(s.data[0], 8);
+            EXPECT_EQ((s.data[1] << 8) | s.data[2], photogen::kHeight);
+            EXPECT_EQ((s.data[3] << 8) | s.data[4], photogen::kWidth);
+            EXPECT_EQ(s.data[5], 3);
+            EXPECT_EQ(s.data[7], 0x22);   // Y 2x2
+            EXPECT_EQ(s.data[10], 0x11);  // Cb 1x1
+            EXPECT_EQ(s.data[13], 0x11);  // Cr 1x1
+        }
+        EXPECT_EQ(frames, 1);
+        EXPECT_EQ(segments.back().marker, 0xDA);
+    }
+}
+
+TEST(Format, EveryFileDecodesToThePictureAreaSize) {
+    for (const auto& photo : photogen::kPhotographs) {
+        SCOPED_TRACE(std::string(photo.id));
+        const auto& im = photograph(photo.id).image;
+        EXPECT_EQ(im.width, photogen::kWidth);
+        EXPECT_EQ(im.height, photogen::kHeight);
+        EXPECT_EQ(im.rgb.size(), std::size_t(photogen::kWidth) * photogen::kHeight * 3);
+    }
+}
+
+TEST(Content, CaptionBandsAreBrightSkyInEveryPhotograph) {
+    for (const auto& photo : photogen::kPhotographs) {
+        SCOPED_TRACE(std::string(photo.id));
+        const auto& im = photograph(photo.id).image;
+        ASSERT_EQ(im.width, photogen::kWidth);
+        for (const Rect& band : photogen::kCaptionBands) {
+            double darkest = 255;
+            for (int y = band.y0; y <= band.y1; ++y)
+                for (int x = band.x0; x <= band.x1; ++x)
+                    darkest = std::min(darkest, luma(pixel(im, x, y)));
+            EXPECT_GE(darkest, 174.0) << "band at column " << band.x0 << ", row " << band.y0;
+        }
+    }
+}
+
+TEST(Content, SurfacesHaveTheirDescribedColours) {
+    struct Case {
+        std::string_view photo;
+        Rect patch;
+        std::array<double, 3> rgb;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"DeBase", photogen::kFrontDoorPatch, {181, 68, 74}, "front door"},
+        {"DeBase", photogen::kSideGlassPatch, {84, 120, 137}, "clear side glass"},
+        {"Aseul", photogen::kSideGlassPatch, {29, 45, 53}, "tinted side glass"},
+        {"DeBase", photogen::kWindscreenPatch, {49, 82, 102}, "clear windscreen"},
+        {"Bseul", photogen::kWindscreenPatch, {10, 32, 46}, "tinted windscreen"},
+        {"Xtrem", photogen::kFrontDoorPatch, {199, 72, 72}, "front door with the body kit"},
+        {"XtremCapotNoir", photogen::kBonnetPatch, {72, 70, 68}, "black bonnet"},
+    };
+    for (const Case& c : cases) {
+        const auto& im = photograph(c.photo).image;
+        ASSERT_EQ(im.width, photogen::kWidth) << c.photo;
+        const auto avg = average(im, c.patch);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(avg[k], c.rgb[k], 12.0) << c.what << " in " << c.photo << ", channel " << k;
+    }
+}
+
+// Pixels in identical 16 x 16 coding units decode identically; chroma upsampling reaches a
+// couple of pixels into the neighbouring units, so a unit of margin covers the coding noise.
+bool nearRetouch(unsigned retouches, int x, int y) {
+    for (const auto& [retouch, r] : photogen::kRetouchRegions) {
+        if (!(retouches & retouch))
+            continue;
+        const int x0 = (r.x0 / 16 - 1) * 16, y0 = (r.y0 / 16 - 1) * 16;
+        const int x1 = (r.x1 / 16 + 2) * 16 - 1, y1 = (r.y1 / 16 + 2) * 16 - 1;
+        if (x >= x0 && x <= x1 && y >= y0 && y <= y1)
+            return true;
+    }
+    return false;
+}
+
+TEST(Relations, TwoPhotographsDifferOnlyWhereTheirRetouchesDiffer) {
+    for (std::size_t i = 0; i < photogen::kPhotographs.size(); ++i)
+        for (std::size_t j = i + 1; j < photogen::kPhotographs.size(); ++j) {
+            const auto& a = photogen::kPhotographs[i];
+            const auto& b = photogen::kPhotographs[j];
+            const unsigned differing = a.retouches ^ b.retouches;
+            const auto& ia = photograph(a.id).image;
+            const auto& ib = photograph(b.id).image;
+            ASSERT_EQ(ia.width, photogen::kWidth) << a.id;
+            ASSERT_EQ(ib.width, photogen::kWidth) << b.id;
+            int worst = 0, worstX = 0, worstY = 0;
+            for (int y = 0; y < photogen::kHeight; ++y)
+                for (int x = 0; x < photogen::kWidth; ++x) {
+                    if (nearRetouch(differing, x, y))
+                        continue;
+                    const auto pa = pixel(ia, x, y), pb = pixel(ib, x, y);
+                    for (int k = 0; k < 3; ++k)
+                        if (std::abs(pa[k] - pb[k]) > worst) {
+                            worst = int(std::abs(pa[k] - pb[k]));
+                            worstX = x;
+                            worstY = y;
+                        }
+                }
+            EXPECT_LE(worst, 2) << a.id << " and " << b.id << " differ at column " << worstX
+                                << ", row " << worstY;
+        }
+}
+
+// The vertical offset, within 0..15 rows, that best matches a patch of `from` moved up onto `to`.
+int bestUpwardShift(const assets::RgbImage& from, const assets::RgbImage& to, const Rect& patch) {
+    int best = -1;
+    double bestScore = -2;
+    for (int s = 0; s <= 15; ++s) {
+        double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+        int n = 0;
+        for (int y = patch.y0; y <= patch.y1; ++y)
+            for (int x = patch.x0; x <= patch.x1; ++x) {
+                const double a = luma(pixel(from, x, y)), b = luma(pixel(to, x, y - s));
+                sa += a;
+                sb += b;
+                saa += a * a;
+                sbb += b * b;
+                sab += a * b;
+                ++n;
+            }
+        const double cov = sab / n - (sa / n) * (sb / n);
+        const double score = cov / std::sqrt((saa / n - sq(sa / n)) * (sbb / n - sq(sb / n)));
+        if (score > bestScore) {
+            bestScore = score;
+            best = s;
+        }
+    }
+    return best;
+}
+
+TEST(Relations, LoweringRaisesTheFrontWheelSevenRowsAndTheRearWheelEight) {
+    const auto& base = photograph("DeBase").image;
+    const auto& lowered = photograph("Cseul").image;
+    ASSERT_EQ(base.width, photogen::kWidth);
+    ASSERT_EQ(lowered.width, photogen::kWidth);
+    EXPECT_EQ(bestUpwardShift(base, lowered, photogen::kFrontWheelPatch),
+              photogen::kFrontWheelShift);
+    EXPECT_EQ(bestUpwardShift(base, lowered, photogen::kRearWheelPatch), photogen::kRearWheelShift);
+    // The body stays put: just above the front wheel's arch nothing moves.
+    EXPECT_EQ(bestUpwardShift(base, lowered, photogen::kFrontDoorPatch), 0);
+}
+
+}  // namespace
