@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QIcon>
@@ -135,6 +136,25 @@ QIcon decodeWindowIcon() {
     return QIcon(QPixmap::fromImage(view.copy()));
 }
 
+// The window: once it has closed, from its title bar or by unloading, the
+// message loop ends.
+class FormWindow final : public QWidget {
+  public:
+    FormWindow(std::function<void()> closed, Qt::WindowFlags flags)
+        : QWidget(nullptr, flags), closed_(std::move(closed)) {}
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        QWidget::closeEvent(event);
+        if (event->isAccepted()) {
+            closed_();
+        }
+    }
+
+  private:
+    std::function<void()> closed_;
+};
+
 // The program's boxes show plain text and a plain OK button, as on Windows.
 void showModal(QMessageBox& box) {
     box.setTextFormat(Qt::PlainText);
@@ -162,10 +182,15 @@ void configureApplication() {
 }
 
 QtBackend::QtBackend(const runtime::WindowDescription& description) : description_(description) {
-    window_ = std::make_unique<QWidget>(nullptr,
-                                        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                                            Qt::MSWindowsFixedSizeDialogHint);
+    const auto closed = [this] {
+        if (loop_ != nullptr) {
+            loop_->exit(ended_ ? exitStatus_ : 0);
+        }
+    };
+    window_ = std::make_unique<FormWindow>(
+        closed, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                    Qt::MSWindowsFixedSizeDialogHint);
     window_->setWindowTitle(toQString(description.caption));
     window_->setWindowIcon(decodeWindowIcon());
     window_->setFixedSize(px(description.clientWidth), px(description.clientHeight));
