@@ -24,5 +24,24 @@ TEST_F(Startup, OpensCentredOnDeBaseAndClosesFromTheTitleBarWithoutABox) {
     EXPECT_EQ(mapped.front().id, window);
 }
 
+// The program reads no command line, so options that Qt would otherwise
+// honour change nothing.
+TEST(CommandLine, ToolkitOptionsAreIgnored) {
+    VirtualScreen screen;
+    Process program{screen,
+                    VERNISSO_PROGRAM,
+                    {"-geometry", "400x300+0+0", "-title", "Autre titre", "-reverse"},
+                    {"QT_QPA_PLATFORM=xcb",
+                     "LSAN_OPTIONS=suppressions=" VERNISSO_LSAN_SUPPRESSIONS}};
+    const auto window = screen.findWindow(kWindowTitle, kStartTimeout);
+    ASSERT_TRUE(window) << "no window titled \"" << kWindowTitle << "\"";
+    const Rect client = screen.clientGeometry(*window);
+    EXPECT_EQ(client.width, kClientWidth);
+    EXPECT_EQ(client.height, kClientHeight);
+    EXPECT_EQ(client.x, (screen.bounds().width - kClientWidth) / 2);
+    screen.requestClose(*window);
+    EXPECT_EQ(program.waitForExit(kExitTimeout), 0);
+}
+
 }  // namespace
 }  // namespace e2e
