@@ -69,7 +69,8 @@ double beltY(double x) {
 }
 
 double lowerHalfWidth(double x, double y) {
-    double w = 0.872 - 0.12 * sq((y - 0.70) / 0.50);
+    // A barrel-shaped flank with a crisp shoulder crease above the door handles.
+    double w = 0.872 - 0.12 * sq((y - 0.70) / 0.50) - 0.45 * std::max(0.0, y - 0.80);
     if (x > 1.70)
         w -= 0.80 * sq(x - 1.70);
     if (x < -1.85)
@@ -282,7 +283,9 @@ CarPart classifyCar(const Vec3& p, const Vec3& n, const CarConfig& cfg) {
     if (!kit) {
         if (p.x < -2.05 && p.y > 0.50 && p.y < 0.565)
             return CarPart::Trim;
-        if (p.y > 0.478 && p.y < 0.548 && std::abs(p.x - 0.025) < 1.035 && std::abs(n.z) > 0.3)
+        // The rubbing strips stand proud of the doors.
+        if (p.y > 0.47 && p.y < 0.555 && std::abs(p.x - 0.025) < 1.045 &&
+            az > lowerHalfWidth(p.x, p.y) + 0.005)
             return CarPart::Trim;
         if (p.y > 0.49 && p.y < 0.538 && p.x > 1.52 && p.x < 1.61 && std::abs(n.z) > 0.5)
             return CarPart::Repeater;

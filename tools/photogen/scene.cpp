@@ -123,7 +123,7 @@ Scene::Scene(const Camera& camera, unsigned retouches) : camera_(camera) {
         p.y = 0;
         return p;
     };
-    castleBase_ = groundAt(95, 170);
+    castleBase_ = groundAt(100, 170);
     poleBase_ = groundAt(705, 26);
     wireEnd_ = groundAt(-250, 45) + Vec3{0, 8.3, 0};
     auto groundPixel = [&](double u, double v) {
@@ -143,12 +143,11 @@ Scene::Scene(const Camera& camera, unsigned retouches) : camera_(camera) {
         bool cypress;
     };
     const Spec specs[] = {
-        {-40, 30, 9, 7, false},   {40, 38, 11, 8, false},   {-10, 60, 13, 9, false},
-        {215, 70, 9, 2.4, true},  {330, 45, 10, 8, false},  {250, 17, 10, 9, false},
-        {395, 60, 14, 9, false},  {470, 40, 8, 7, false},   {540, 75, 12, 2.2, true},
-        {560, 32, 9, 7, false},   {620, 50, 11, 9, false},  {760, 35, 10, 8, false},
-        {820, 48, 12, 9, false},  {440, 90, 13, 2.4, true}, {90, 110, 12, 2.3, true},
-        {660, 95, 11, 2.2, true},
+        {-40, 30, 9, 7, false},   {-10, 60, 13, 9, false},  {215, 70, 9, 2.4, true},
+        {330, 45, 10, 8, false},  {265, 17, 9, 8, false},   {395, 60, 14, 9, false},
+        {470, 40, 8, 7, false},   {540, 75, 12, 2.2, true}, {560, 32, 9, 7, false},
+        {620, 50, 11, 9, false},  {760, 35, 10, 8, false},  {820, 48, 12, 9, false},
+        {440, 90, 13, 2.4, true}, {90, 110, 12, 2.3, true}, {660, 95, 11, 2.2, true},
     };
     for (const Spec& s : specs) {
         Tree tree;
@@ -162,7 +161,7 @@ Scene::Scene(const Camera& camera, unsigned retouches) : camera_(camera) {
             tree.radius = {s.width / 2, h * 0.40, s.width / 2};
         }
         tree.trunkRadius = s.cypress ? 0 : 0.22;
-        tree.clumpRadius = std::min(tree.radius.x, tree.radius.y) * (s.cypress ? 0.30 : 0.17);
+        tree.clumpRadius = std::min(tree.radius.x, tree.radius.y) * (s.cypress ? 0.26 : 0.12);
         // A broadleaf crown is a few overlapping lobes of leaf clumps; the clumps crowd towards
         // each lobe's surface and thin out underneath, which keeps the outline ragged.
         const int lobes = s.cypress ? 1 : 4 + static_cast<int>(rnd() * 3);
@@ -171,7 +170,7 @@ Scene::Scene(const Camera& camera, unsigned retouches) : camera_(camera) {
                 s.cypress ? Vec3{}
                           : Vec3{(rnd() - 0.5) * 0.9, (rnd() - 0.3) * 0.6, (rnd() - 0.5) * 0.9};
             const double size = s.cypress ? 1.0 : 0.50 + 0.15 * rnd();
-            const int count = s.cypress ? 70 : 55;
+            const int count = s.cypress ? 90 : 120;
             for (int i = 0; i < count; ++i) {
                 Vec3 c;
                 do {
@@ -197,7 +196,7 @@ Vec3 Scene::skyLight(const Vec3& n) const {
 }
 
 Vec3 Scene::haze(const Vec3& colour, double distance) const {
-    return mix(colour, kHazeColour, 1 - std::exp(-distance / 260.0));
+    return mix(colour, kHazeColour, 1 - std::exp(-distance / 420.0));
 }
 
 Vec3 Scene::background(const Vec3& d) const {
@@ -222,10 +221,14 @@ Vec3 Scene::background(const Vec3& d) const {
         const double coverage =
             (0.35 + 0.45 * smoothstep(-0.35, 0.5, towardsRight) + 0.1 * smoothstep(0.1, 0.5, d.y)) *
             smoothstep(-0.3, 0.3, dot(level, ahead));
-        const double dens = fbm(uv * 1.0 + Vec3{3.1, 0.0, 7.7}, 6) - (1.0 - coverage * 0.72);
+        // Domain-warped noise gives heaped, cumulus-like shapes rather than streaks.
+        const Vec3 warp{fbm(uv * 2.0 + Vec3{1.7, 0, 9.2}, 4) - 0.5, 0,
+                        fbm(uv * 2.0 + Vec3{8.3, 0, 2.8}, 4) - 0.5};
+        const Vec3 cuv = uv + warp * 0.5 + Vec3{3.1, 0.0, 7.7};
+        const double dens = fbm(cuv, 6) - (1.0 - coverage * 0.72);
         if (dens > 0) {
             const Vec3 toSun = normalize(Vec3{kSunDir.x, 0, kSunDir.z}) * 0.06;
-            const double lit = fbm(uv + toSun + Vec3{3.1, 0.0, 7.7}, 6) - (1.0 - coverage * 0.72);
+            const double lit = fbm(cuv + toSun, 6) - (1.0 - coverage * 0.72);
             const double light = clamp01(0.75 - 3.0 * (lit - dens));
             const double alpha = smoothstep(0.0, 0.18, dens);
             const Vec3 grey{0.62, 0.65, 0.72}, white{1.05, 1.04, 1.02};
@@ -375,8 +378,10 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
     const double shadow = sunShadow(p + n * 0.003);
     const double ao = carOcclusion(p, n);
     const double ndl = std::max(0.0, dot(n, kSunDir));
+    // Near the ground a panel sees less sky and more of the shaded grass under the car.
+    const double lowSky = 0.55 + 0.45 * smoothstep(0.15, 0.95, p.y);
     auto diffuse = [&](const Vec3& albedo) {
-        return albedo * (kSunLight * (ndl * shadow) + skyLight(n) * ao);
+        return albedo * (kSunLight * (ndl * shadow) + skyLight(n) * (ao * lowSky));
     };
     auto reflection = [&](double roughness) {
         if (depth >= kMaxDepth)
@@ -405,8 +410,9 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
             }
             const double f = reflectance(0.04) * coat;
             const double lines = shutLineShade(p, car_);
+            // A sharp glint for the sun itself and a broad sheen round it from the clear coat.
             const Vec3 c = diffuse(base) * (1 - f) + reflection(black ? 0.06 : 0.0) * f +
-                           sunGlint(black ? 300 : 900, 18 * f);
+                           sunGlint(black ? 300 : 900, 18 * f) + sunGlint(40, 0.5 * f);
             return c * lines;
         }
         case CarPart::SideGlass:
@@ -425,9 +431,9 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
             return refl + tr * through * (1 - outer - inner);
         }
         case CarPart::Rim: {
-            const double f = fresnel(cosv, 0.55);
-            return diffuse({0.30, 0.30, 0.31}) * (1 - f) + reflection(0.18) * f * 0.9 +
-                   sunGlint(60, 0.6);
+            const double f = fresnel(cosv, 0.45);
+            return diffuse({0.15, 0.15, 0.16}) * (1 - f) + reflection(0.25) * (f * 0.6) +
+                   sunGlint(60, 0.5);
         }
         case CarPart::Brake:
             return diffuse({0.05, 0.045, 0.04}) * 0.5;
@@ -438,8 +444,9 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
         }
         case CarPart::Headlamp: {
             const double f = reflectance(0.05);
-            const double facets = 0.6 + 0.4 * valueNoise(Vec3{p.z * 90, p.y * 90, 0});
-            return diffuse(Vec3{0.45, 0.46, 0.48} * facets) * (1 - f) + reflection(0.0) * f +
+            // Behind the clear lens: a chrome reflector broken into facets, dark round the bulb.
+            const double facets = 0.35 + 0.65 * valueNoise(Vec3{p.z * 90, p.y * 90, 0});
+            return diffuse(Vec3{0.22, 0.23, 0.24} * facets) * (1 - f) + reflection(0.0) * f +
                    sunGlint(1500, 25 * f);
         }
         case CarPart::Repeater:
@@ -479,10 +486,12 @@ double Scene::tuftHeight(double x, double z) const {
     double h = 0;
     for (auto [ax, lift] :
          {std::pair{kFrontAxleX, car_.frontLift}, std::pair{kRearAxleX, car_.rearLift}}) {
-        const double e = sq((x - ax) / 0.30) + sq((z + kTrackHalf + 0.02) / 0.16);
+        const double ragged = 0.35 * valueNoise(Vec3{x * 25, 0, z * 25});
+        const double e = sq((x - ax) / 0.24) + sq((z + kTrackHalf + 0.03) / 0.11) + ragged;
         if (e < 1) {
-            const double blades = valueNoise(Vec3{x * 90, z * 35, 2.0});
-            h = std::max(h, (lift + 0.035) * (1 - e) * (0.55 + 0.6 * blades));
+            const double blades = valueNoise(Vec3{x * 160, z * 50, 2.0});
+            h = std::max(h,
+                         (lift + 0.03) * smoothstep(1.0, 0.45, e) * (0.35 + 0.8 * blades * blades));
         }
     }
     return h;
@@ -681,11 +690,26 @@ Scene::Hit Scene::trace(const Vec3& o, const Vec3& d, bool withCar) const {
         if (!raySphere(o, d, tree.crown, tree.bound, tb) && length(o - tree.crown) > tree.bound)
             continue;
         for (const Vec3& c : tree.clumps) {
-            double tc = 0;
-            if (raySphere(o, d, c, tree.clumpRadius, tc) && tc < hit.t) {
-                hit.t = tc;
-                hit.kind = Kind::Tree;
-                hit.index = static_cast<int>(i);
+            // A clump is porous: the ray may pass between its leaves to deeper clumps or sky.
+            const Vec3 oc = o - c;
+            const double b = dot(oc, d), disc = b * b - (dot(oc, oc) - sq(tree.clumpRadius));
+            if (disc < 0)
+                continue;
+            const double root = std::sqrt(disc);
+            const double t0 = -b - root, t1 = -b + root;
+            if (t1 < 1e-4 || t0 > hit.t)
+                continue;
+            const double step = tree.clumpRadius * 0.22;
+            for (double tc = std::max(t0, 1e-4); tc < std::min(t1, hit.t); tc += step) {
+                const Vec3 q = o + d * tc;
+                // Leaves thin out towards the clump's rim, which frays its outline.
+                const double r2 = dot(q - c, q - c) / sq(tree.clumpRadius);
+                if (valueNoise(q * 18.0) + 0.5 * valueNoise(q * 41.0) > 0.55 + 0.45 * r2) {
+                    hit.t = tc;
+                    hit.kind = Kind::Tree;
+                    hit.index = static_cast<int>(i);
+                    break;
+                }
             }
         }
         if (tree.trunkRadius > 0) {
@@ -764,8 +788,10 @@ Vec3 Scene::radiance(const Vec3& o, const Vec3& d, int depth, std::uint32_t seed
         case Kind::Ground:
             return haze(shadeGround(p, {0, 1, 0}), hit.t);
         case Kind::Tuft: {
-            const Vec3 g = shadeGround(p, {0, 1, 0});
-            return g * (0.55 + 0.9 * (p.y / (car_.frontLift + 0.04)));
+            // Blades lit at their tips, darker down among the stems.
+            const double blade = valueNoise(Vec3{p.x * 140, p.y * 60, p.z * 60});
+            return shadeGround(p, {0, 1, 0}) *
+                   (0.6 + 0.35 * p.y / (car_.frontLift + 0.04) + 0.25 * blade);
         }
         case Kind::Hedge:
             return haze(shadeHedge(p), hit.t);
