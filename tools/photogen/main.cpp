@@ -6,13 +6,14 @@
 #include <thread>
 
 #include "compose.h"
+#include "develop.h"
 #include "jpeg_writer.h"
 
 namespace {
 
 using namespace photogen;
 
-constexpr int kQuality = 92;
+constexpr int kQuality = 94;
 
 struct Settings {
     std::filesystem::path outputDir;
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
 
     for (const Photograph& photo : kPhotographs) {
         const auto path = settings.outputDir / (std::string(photo.id) + ".jpg");
-        if (!writeJpeg(path, kWidth, kHeight, compose(r, photo.retouches), kQuality))
+        if (!writeJpeg(path, kWidth, kHeight, develop(compose(r, photo.retouches)), kQuality))
             return 1;
         std::printf("%s\n", path.c_str());
     }

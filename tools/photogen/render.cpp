@@ -20,15 +20,8 @@ double toSrgb(double c) {
     return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1 / 2.4) - 0.055;
 }
 
-std::uint8_t encode(double linear, int x, int y, int channel) {
-    // A touch of sensor grain, fixed per pixel, so that film-like noise survives the encoder.
-    const double grain =
-        (unitFloat(hash32(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
-                          static_cast<std::uint32_t>(channel) + 101)) -
-         0.5) *
-        3.0;
-    const double v = toSrgb(filmic(linear)) * 255.0 + grain;
-    return static_cast<std::uint8_t>(std::clamp(v + 0.5, 0.0, 255.0));
+std::uint8_t encode(double linear) {
+    return static_cast<std::uint8_t>(std::clamp(toSrgb(filmic(linear)) * 255.0 + 0.5, 0.0, 255.0));
 }
 
 }  // namespace
@@ -57,9 +50,9 @@ void render(const Scene& scene, const Camera& camera, const Rect& area, int samp
                 const double r2 = (sq(x - 400.0) + sq(y - 300.0)) / (400.0 * 400.0 + 300.0 * 300.0);
                 c = c * (1 - 0.10 * r2 * r2);
                 const auto i = static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x);
-                frame.rgb[i * 3 + 0] = encode(c.x, x, y, 0);
-                frame.rgb[i * 3 + 1] = encode(c.y, x, y, 1);
-                frame.rgb[i * 3 + 2] = encode(c.z, x, y, 2);
+                frame.rgb[i * 3 + 0] = encode(c.x);
+                frame.rgb[i * 3 + 1] = encode(c.y);
+                frame.rgb[i * 3 + 2] = encode(c.z);
                 frame.seen[i] = seenAll;
             }
         }

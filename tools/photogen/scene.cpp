@@ -219,7 +219,7 @@ Vec3 Scene::background(const Vec3& d) const {
         const Vec3 ahead = normalize(Vec3{camera_.forward().x, 0, camera_.forward().z});
         // Clouds gather at the upper right of the frame; the sky behind the camera is clear.
         const double coverage =
-            (0.35 + 0.45 * smoothstep(-0.35, 0.5, towardsRight) + 0.1 * smoothstep(0.1, 0.5, d.y)) *
+            (0.30 + 0.62 * smoothstep(-0.3, 0.55, towardsRight) + 0.1 * smoothstep(0.1, 0.5, d.y)) *
             smoothstep(-0.3, 0.3, dot(level, ahead));
         // Domain-warped noise gives heaped, cumulus-like shapes rather than streaks.
         const Vec3 warp{fbm(uv * 2.0 + Vec3{1.7, 0, 9.2}, 4) - 0.5, 0,
@@ -229,11 +229,14 @@ Vec3 Scene::background(const Vec3& d) const {
         if (dens > 0) {
             const Vec3 toSun = normalize(Vec3{kSunDir.x, 0, kSunDir.z}) * 0.06;
             const double lit = fbm(cuv + toSun, 6) - (1.0 - coverage * 0.72);
-            const double light = clamp01(0.75 - 3.0 * (lit - dens));
-            const double alpha = smoothstep(0.0, 0.18, dens);
-            const Vec3 grey{0.62, 0.65, 0.72}, white{1.05, 1.04, 1.02};
-            // Thick cloud shows grey bellies low in the sky; overhead it stays light.
-            const Vec3 cloud = mix(grey, white, clamp01(light + 0.45 * smoothstep(0.08, 0.4, d.y)));
+            // Thin edges are bright; thick cores and the side away from the sun go grey, more so
+            // low in the sky where we see the clouds' bellies.
+            const double thickness = smoothstep(0.05, 0.35, dens);
+            const double light = clamp01(1.0 - 0.9 * thickness - 2.5 * (lit - dens) +
+                                         0.35 * smoothstep(0.15, 0.45, d.y));
+            const double alpha = smoothstep(0.0, 0.08, dens);
+            const Vec3 grey{0.56, 0.59, 0.66}, white{1.08, 1.06, 1.03};
+            const Vec3 cloud = mix(grey, white, light);
             sky = mix(sky, cloud, alpha);
         }
     }
@@ -406,7 +409,7 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
             double coat = car_.bodyKit ? 0.55 : 1.0;
             if (black) {
                 base = {0.014, 0.011, 0.010};
-                coat = 0.65;  // a satin finish: softer, weaker highlights than the gloss paint
+                coat = 0.52;  // a satin finish: softer, weaker highlights than the gloss paint
             }
             const double f = reflectance(0.04) * coat;
             const double lines = shutLineShade(p, car_);
@@ -487,7 +490,7 @@ double Scene::tuftHeight(double x, double z) const {
     for (auto [ax, lift] :
          {std::pair{kFrontAxleX, car_.frontLift}, std::pair{kRearAxleX, car_.rearLift}}) {
         const double ragged = 0.35 * valueNoise(Vec3{x * 25, 0, z * 25});
-        const double e = sq((x - ax) / 0.24) + sq((z + kTrackHalf + 0.03) / 0.11) + ragged;
+        const double e = sq((x - ax) / 0.30) + sq((z + kTrackHalf + 0.04) / 0.14) + ragged;
         if (e < 1) {
             const double blades = valueNoise(Vec3{x * 160, z * 50, 2.0});
             h = std::max(h,
@@ -527,8 +530,36 @@ Vec3 Scene::shadeGround(const Vec3& p, const Vec3& n) const {
     return albedo * (kSunLight * (ndl * shadow) + skyLight(n) * ao);
 }
 
+namespace {
+
+// The hedge is a row of shrubs about two metres wide, each with its own height and kind.
+constexpr double kShrubWidth = 2.1;
+
+double shrubRandom(double x, std::uint32_t salt) {
+    return unitFloat(hash32(
+        static_cast<std::uint32_t>(static_cast<int>(std::floor(x / kShrubWidth)) + 1000), salt));
+}
+
+// Blends a per-shrub value across the joints between neighbouring shrubs.
+double acrossShrubs(double x, std::uint32_t salt) {
+    const double f = x / kShrubWidth - std::floor(x / kShrubWidth);
+    const double here = shrubRandom(x, salt);
+    const double next = shrubRandom(x + kShrubWidth, salt),
+                 prev = shrubRandom(x - kShrubWidth, salt);
+    if (f > 0.8)
+        return mix(here, next, smoothstep(0.8, 1.2, f));
+    if (f < 0.2)
+        return mix(prev, here, smoothstep(-0.2, 0.2, f));
+    return here;
+}
+
+}  // namespace
+
 double Scene::hedgeDistance(const Vec3& p) const {
-    const double top = 1.02 + 0.22 * fbm(Vec3{p.x * 0.35, 0, 0}, 3) + 0.06 * std::sin(p.x * 0.9);
+    const double f = p.x / kShrubWidth - std::floor(p.x / kShrubWidth);
+    const double dome = 0.14 * sq(2 * f - 1);
+    const double top =
+        0.95 + 0.35 * acrossShrubs(p.x, 5) - dome + 0.08 * fbm(Vec3{p.x * 0.8, 0, 0}, 3);
     const double box = std::max({kHedgeFront - p.z, p.z - kHedgeBack, p.y - top});
     const double clumps = 0.20 * (1 - cellular(p * 3.4, 11));
     const double leaves = 0.07 * fbm(p * 9.0, 2);
@@ -546,8 +577,13 @@ Vec3 Scene::shadeHedge(const Vec3& p) const {
     for (double t = 0.06; t < 0.8; t *= 1.6)
         sun = std::min(sun, clamp01(hedgeDistance(p + kSunDir * t) / t * 4 + 0.1));
     const double cavity = clamp01(cellular(p * 3.4, 11));
-    const double brown = smoothstep(0.42, 0.72, fbm(Vec3{p.x * 0.45, p.y * 0.9, 3.0}, 4));
-    Vec3 albedo = mix(Vec3{0.042, 0.062, 0.026}, Vec3{0.080, 0.062, 0.036}, brown);
+    // Dull green, dark green and brownish shrubs, with patches of brown within each.
+    const double kind = acrossShrubs(p.x, 9);
+    Vec3 albedo = kind < 0.45  ? Vec3{0.042, 0.060, 0.026}
+                  : kind < 0.7 ? Vec3{0.030, 0.046, 0.022}
+                               : Vec3{0.068, 0.060, 0.038};
+    const double brown = smoothstep(0.5, 0.8, fbm(Vec3{p.x * 0.9, p.y * 1.5, 3.0}, 4));
+    albedo = mix(albedo, Vec3{0.072, 0.062, 0.042}, 0.5 * brown);
     const double leaves = valueNoise(p * 30.0);
     albedo = albedo * (0.45 + 1.0 * leaves * leaves) * (0.8 + 0.4 * fbm(p * 6.0, 2));
     const double ndl = std::max(0.0, dot(n, kSunDir));
