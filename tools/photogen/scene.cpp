@@ -404,6 +404,11 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
     switch (part) {
         case CarPart::Paint:
         case CarPart::Bonnet: {
+            // Orange peel: the clear coat's faint ripple keeps reflections from looking machined.
+            n = normalize(n + Vec3{valueNoise(p * 260.0) - 0.5,
+                                   valueNoise(p * 260.0 + Vec3{3, 7, 1}) - 0.5,
+                                   valueNoise(p * 260.0 + Vec3{9, 2, 5}) - 0.5} *
+                                  0.012);
             const bool black = part == CarPart::Bonnet && blackBonnet_;
             Vec3 base = car_.bodyKit ? Vec3{0.36, 0.042, 0.052} : Vec3{0.26, 0.036, 0.046};
             double coat = car_.bodyKit ? 0.55 : 1.0;
@@ -447,10 +452,17 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
         }
         case CarPart::Headlamp: {
             const double f = reflectance(0.05);
-            // Behind the clear lens: a chrome reflector broken into facets, dark round the bulb.
-            const double facets = 0.35 + 0.65 * valueNoise(Vec3{p.z * 90, p.y * 90, 0});
-            return diffuse(Vec3{0.22, 0.23, 0.24} * facets) * (1 - f) + reflection(0.0) * f +
-                   sunGlint(1500, 25 * f);
+            // Under the clear lens: a black housing rim, and two chrome reflector bowls that
+            // mirror the surroundings.
+            const double u = (std::abs(p.z) - 0.36) / 0.44, v = (p.y - 0.53) / 0.115;
+            const double edge = std::min(std::min(u, 1 - u) * 0.44, std::min(v, 1 - v) * 0.115);
+            if (edge < 0.01)
+                return diffuse({0.02, 0.02, 0.02}) + reflection(0.0) * f;
+            const double bowl = std::min(std::hypot((u - 0.3) * 0.44, (v - 0.5) * 0.115),
+                                         std::hypot((u - 0.72) * 0.44, (v - 0.5) * 0.115));
+            const double chrome = smoothstep(0.055, 0.04, bowl);
+            return diffuse(Vec3{0.05, 0.05, 0.055}) * (1 - f) + reflection(0.12) * (0.55 * chrome) +
+                   reflection(0.0) * f + sunGlint(1500, 25 * f);
         }
         case CarPart::Repeater:
             return diffuse({0.70, 0.22, 0.02}) + reflection(0.0) * reflectance(0.05) +
@@ -462,8 +474,9 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
         }
         case CarPart::FogLamp: {
             const double f = reflectance(0.05);
-            return diffuse({0.30, 0.30, 0.28}) * (1 - f) + reflection(0.0) * f +
-                   sunGlint(1500, 20 * f);
+            // A small chrome bowl behind a clear lens, like the headlamps.
+            return diffuse({0.05, 0.05, 0.05}) * (1 - f) + reflection(0.12) * 0.4 +
+                   reflection(0.0) * f + sunGlint(1500, 20 * f);
         }
         case CarPart::Grille: {
             const double slat = 0.5 + 0.5 * std::sin(p.y * 260);
@@ -588,7 +601,9 @@ Vec3 Scene::shadeHedge(const Vec3& p) const {
     albedo = albedo * (0.45 + 1.0 * leaves * leaves) * (0.8 + 0.4 * fbm(p * 6.0, 2));
     const double ndl = std::max(0.0, dot(n, kSunDir));
     const double ao = 1 - 0.75 * smoothstep(0.5, 1.0, cavity);
-    return albedo * (kSunLight * (ndl * sun * ao) + skyLight(n) * ao);
+    // Little light reaches the foot of the hedge.
+    const double foot = 0.45 + 0.55 * smoothstep(0.0, 0.4, p.y);
+    return albedo * (kSunLight * (ndl * sun * ao) + skyLight(n) * ao) * foot;
 }
 
 Vec3 Scene::shadeTree(const Vec3& p, int index) const {
