@@ -2,13 +2,16 @@
 // area's size, what they show where it matters, and how the ten relate to one another.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assets/jpeg.h"

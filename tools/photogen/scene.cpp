@@ -513,7 +513,7 @@ double Scene::tuftHeight(double x, double z) const {
     return h;
 }
 
-Vec3 Scene::shadeGround(const Vec3& p, const Vec3& n) const {
+Vec3 Scene::shadeGround(const Vec3& p, const Vec3& surface) const {
     // Gravel track: a band between two ground points chosen in the image.
     const double across = dot(p - trackA_, trackSide_);
     const double edge = 0.30 * (fbm(p * 3.0, 3) - 0.5);
@@ -528,17 +528,30 @@ Vec3 Scene::shadeGround(const Vec3& p, const Vec3& n) const {
     grass = mix(grass, Vec3{0.115, 0.100, 0.050}, 0.55 * dry);
     grass = grass * (0.55 + 0.45 * fine + 0.45 * blades * blades);
 
-    const double pebbles = cellular(Vec3{p.x * 45, 0, p.z * 45}, 7);
-    const double tone = fbm(Vec3{p.x * 6, 0, p.z * 6}, 3);
-    Vec3 gravel = mix(Vec3{0.13, 0.12, 0.10}, Vec3{0.21, 0.19, 0.16}, tone);
-    gravel =
-        gravel * (0.55 + 0.6 * smoothstep(0.05, 0.7, pebbles)) * (0.8 + 0.4 * valueNoise(p * 90.0));
-    const double rut = std::min(std::abs(across - 0.6), std::abs(across - 2.1));
-    gravel = gravel * (0.85 + 0.15 * smoothstep(0.05, 0.25, rut));
+    // Pebbles: rounded bumps, each with its own tone, lit by the sun for their relief.
+    Vec3 n = surface;
+    Vec3 gravel;
+    if (gravelMix > 0) {
+        const Vec3 q{p.x * 45, 0, p.z * 45};
+        constexpr double e = 0.05;
+        const double h = 1 - cellular(q, 7);
+        const double hx = 1 - cellular(q + Vec3{e, 0, 0}, 7),
+                     hz = 1 - cellular(q + Vec3{0, 0, e}, 7);
+        n = normalize(mix(surface, normalize(Vec3{-(hx - h) / e * 0.35, 1, -(hz - h) / e * 0.35}),
+                          gravelMix));
+        const double tone = fbm(Vec3{p.x * 6, 0, p.z * 6}, 3);
+        const double stone = valueNoise(q * 0.9);
+        gravel = mix(Vec3{0.12, 0.11, 0.095}, Vec3{0.20, 0.18, 0.15}, tone);
+        gravel = gravel * mix(Vec3{0.75, 0.75, 0.78}, Vec3{1.25, 1.15, 1.0}, stone) *
+                 (0.55 + 0.55 * smoothstep(0.1, 0.6, h));
+        const double rut = std::min(std::abs(across - 0.6), std::abs(across - 2.1));
+        gravel = gravel * (0.85 + 0.15 * smoothstep(0.05, 0.25, rut));
+    }
 
     const Vec3 albedo = mix(grass, gravel, gravelMix);
     const double shadow = sunShadow(p + Vec3{0, 0.002, 0});
-    const double ao = carOcclusion(p, n);
+    // Even under the car some light arrives, bounced off the sunlit grass around it.
+    const double ao = std::max(carOcclusion(p, surface), 0.12);
     const double ndl = std::max(0.0, dot(n, kSunDir));
     return albedo * (kSunLight * (ndl * shadow) + skyLight(n) * ao);
 }
