@@ -20,7 +20,7 @@ constexpr std::array<P2, 24> kProfile{{
 
 constexpr std::array<P2, 4> kWindscreenLine{
     {{1.115, 0.856}, {0.78, 1.095}, {0.52, 1.285}, {0.34, 1.375}}};
-constexpr std::array<P2, 3> kRearScreenLine{{{-0.97, 1.345}, {-1.30, 1.175}, {-1.58, 1.03}}};
+constexpr std::array<P2, 3> kRearScreenLine{{{-1.58, 1.03}, {-1.30, 1.175}, {-0.97, 1.345}}};
 
 double polygonDistance(double px, double py) {
     double d = sq(px - kProfile[0].x) + sq(py - kProfile[0].y);
@@ -37,7 +37,7 @@ double polygonDistance(double px, double py) {
     return s * std::sqrt(d);
 }
 
-// x of a line given as points of decreasing x and increasing y, at height y.
+// x of a line given as points of increasing y, at height y.
 template <std::size_t N>
 double lineX(const std::array<P2, N>& line, double y) {
     if (y <= line.front().y)
@@ -60,7 +60,7 @@ double topY(double x) {
 // The windscreen and rear screen wrap round: their edges lie further from the car's middle
 // than their centres. Applied to the greenhouse only, as an x offset growing with z squared.
 double greenhouseX(const Vec3& p) {
-    const double wrap = 0.55 * sq(p.z) * smoothstep(0.84, 0.92, p.y);
+    const double wrap = (p.x > 0 ? 0.55 : 0.22) * sq(p.z) * smoothstep(0.84, 0.92, p.y);
     return p.x > 0 ? p.x + wrap : p.x - wrap;
 }
 
@@ -255,7 +255,7 @@ CarPart classifyCar(const Vec3& p, const Vec3& n, const CarConfig& cfg) {
         if (std::abs(n.z) > 0.3 && p.y < roof - 0.05) {
             const bool frontWindow = p.x < std::min(xa - 0.085, 0.45) && p.x > 0.065;
             const bool rearWindow = p.x < -0.025 && p.x > -0.915;
-            const bool quarter = p.x < -0.975 && p.x > xc + 0.12;
+            const bool quarter = p.x < -0.975 && p.x > xc + 0.26;
             if (frontWindow || rearWindow || quarter)
                 return CarPart::SideGlass;
             if (p.x < xa - 0.06 && p.x > xc + 0.10)
@@ -278,6 +278,8 @@ CarPart classifyCar(const Vec3& p, const Vec3& n, const CarConfig& cfg) {
         if (p.y < 0.25 && !kit)
             return CarPart::Trim;
     }
+    if (p.x < -2.05 && p.y > 0.68 && p.y < 0.84 && az > 0.42)
+        return CarPart::TailLamp;
     if (kit && std::abs(p.x - 1.90) < 0.035 && std::abs(p.y - 0.30) < 0.10 && az > 0.76)
         return CarPart::Vent;
     if (!kit) {

@@ -18,6 +18,7 @@ enum class CarPart {
     Rim,
     Brake,
     Headlamp,
+    TailLamp,
     Repeater,
     Plate,
     FogLamp,

@@ -464,6 +464,13 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
             return diffuse(Vec3{0.05, 0.05, 0.055}) * (1 - f) + reflection(0.12) * (0.55 * chrome) +
                    reflection(0.0) * f + sunGlint(1500, 25 * f);
         }
+        case CarPart::TailLamp: {
+            // Deep red lens over a chrome reflector.
+            const double f = reflectance(0.05);
+            const double facets = 0.4 + 0.6 * valueNoise(Vec3{p.z * 70, p.y * 70, 0});
+            return diffuse(Vec3{0.25, 0.012, 0.012} * facets) * (1 - f) + reflection(0.0) * f +
+                   sunGlint(1500, 25 * f);
+        }
         case CarPart::Repeater:
             return diffuse({0.70, 0.22, 0.02}) + reflection(0.0) * reflectance(0.05) +
                    sunGlint(900, 0.5);
