@@ -337,7 +337,7 @@ Scene::Pane Scene::paneOf(CarPart part) const {
     // Factory side glass is faintly green; the film of the tint options is a smoked blue-black,
     // bluer and greener on the windscreen. The rear screen is tinted from the factory.
     constexpr Vec3 clearSide{0.84, 0.94, 0.94}, clearScreen{0.72, 0.90, 0.98};
-    constexpr Vec3 smokedSide{0.25, 0.31, 0.25}, smokedScreen{0.08, 0.28, 0.38};
+    constexpr Vec3 smokedSide{0.25, 0.31, 0.25}, smokedScreen{0.06, 0.17, 0.23};
     switch (part) {
         case CarPart::SideGlass:
             return {tintSide_ ? smokedSide : clearSide, 0.16};
