@@ -366,7 +366,6 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
             case CarPart::Tyre:
             case CarPart::Rim:
             case CarPart::Brake:
-                *seen = kSeenWheel;
                 break;
             default:
                 *seen = kSeenBody;

@@ -9,13 +9,13 @@
 
 namespace photogen {
 
-// What a camera ray met first; the compositor confines each retouch with these.
+// Which of the car's surfaces a camera ray met first (none for wheels, ground and scenery);
+// the compositor confines the tints, the kit and the bonnet with these.
 enum SurfaceBit : std::uint8_t {
     kSeenSideGlass = 1u << 0,
     kSeenWindscreen = 1u << 1,
     kSeenBody = 1u << 2,
     kSeenBonnet = 1u << 3,
-    kSeenWheel = 1u << 4,
 };
 
 struct Tree {
