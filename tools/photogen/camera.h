@@ -9,7 +9,7 @@ namespace photogen {
 // The windscreen's foot must look level (the bonnet lies below row 347 and the glass above
 // row 348 across the whole car), which puts the eye at the waist line. A least-squares fit of
 // those anchors, with the car's proportions held, gave a camera 0.97 m high and 3.2 m from the
-// left flank, just behind the front wheel, turned 16.7 degrees towards the tail and tilted 3.6
+// left flank, level with the front wheel, turned 16.7 degrees towards the tail and tilted 3.6
 // degrees up, with a 520-pixel focal length (60 degrees vertical field of view).
 struct Camera {
     Vec3 position{1.5686, 0.9663, -4.0751};

@@ -3,7 +3,7 @@
 #include "vec.h"
 
 // The saloon, as signed distance fields in metres. The car stands on the ground plane y = 0
-// with its nose towards +x and its left side towards -z; it is 4.66 m long, 1.75 m wide and
+// with its nose towards +x and its left side towards -z; it is 4.69 m long, 1.75 m wide and
 // 1.40 m high, on a 2.70 m wheelbase and 0.63 m wheels.
 namespace photogen {
 

@@ -51,8 +51,8 @@ bool writeJpeg(const std::filesystem::path& path, int width, int height,
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
-    // The defaults already give YCbCr 2x2/1x1/1x1 baseline; the header fields need setting
-    // because the library writes JFIF 1.01 and no density otherwise.
+    // Sampling and coding are spelled out so the files do not hang on the library's defaults;
+    // the header fields must be, since the library writes JFIF 1.01 and no density otherwise.
     cinfo.write_JFIF_header = TRUE;
     cinfo.JFIF_major_version = 1;
     cinfo.JFIF_minor_version = 2;

@@ -241,7 +241,7 @@ Vec3 Scene::background(const Vec3& d) const {
         }
     }
 
-    // Far tree line and cypresses closing the horizon, about 600 m away.
+    // Far tree line and cypresses closing the horizon, about 500 m away.
     const double az = std::atan2(d.x, d.z);
     double line = 0.004 + 0.010 * fbm(Vec3{az * 12, 0.5, 0}, 4);
     const double spikes = valueNoise(Vec3{az * 55, 1.5, 0});
