@@ -160,15 +160,16 @@ double wheelDistance(const Vec3& p, double axleX, double lift, double& outRho, d
         std::hypot(std::max(tx, 0.0), std::max(ty, 0.0)) + std::min(std::max(tx, ty), 0.0) - 0.045;
 
     const double lip = std::max(std::abs(rho - 0.199) - 0.016, std::abs(w + 0.01) - 0.088);
-    constexpr double sector = 2 * std::numbers::pi / 10;
+    constexpr double sector = 2 * std::numbers::pi / 15;
     const double a = std::atan2(qy, qx);
     const double m = a - sector * std::round(a / sector);
     const double arc = rho * std::sin(m);
-    const double spokeHalf = 0.014 + 0.014 * (1 - rho / 0.19);
-    const double face = 0.060 + 0.015 * (1 - rho / 0.19);
+    // Fifteen slim spokes on a dished face: they stand proudest at the hub.
+    const double spokeHalf = 0.008 + 0.011 * (1 - rho / 0.19);
+    const double face = 0.045 + 0.032 * (1 - rho / 0.19);
     const double spoke =
-        std::max({std::abs(arc) - spokeHalf, rho - 0.19, 0.05 - rho, w - face, 0.03 - w});
-    const double hub = std::max(rho - 0.068, std::abs(w - 0.06) - 0.02);
+        std::max({std::abs(arc) - spokeHalf, rho - 0.19, 0.04 - rho, w - face, 0.03 - w});
+    const double hub = std::max(rho - 0.05, std::abs(w - 0.065) - 0.02);
     const double disc = std::max(rho - 0.19, std::abs(w + 0.035) - 0.012);
     return std::min({tyre, lip, spoke, hub, disc});
 }
