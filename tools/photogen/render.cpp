@@ -1,6 +1,7 @@
 #include "render.h"
 
 #include <atomic>
+#include <numbers>
 #include <thread>
 
 #include "noise.h"
@@ -9,6 +10,8 @@ namespace photogen {
 namespace {
 
 constexpr double kExposure = 0.8;
+constexpr double kAperture = 0.012;  // lens opening in metres
+constexpr double kFocus = 4.0;       // distance of the plane in focus, along the view
 
 // Narkowicz's fit of the ACES filmic curve: gentle shoulder, no hard clipping.
 double filmic(double x) {
@@ -41,8 +44,16 @@ void render(const Scene& scene, const Camera& camera, const Rect& area, int samp
                             hash32(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), s);
                         const double u = x + (sx + unitFloat(hash32(seed, 1))) / samplesPerAxis;
                         const double v = y + (sy + unitFloat(hash32(seed, 2))) / samplesPerAxis;
+                        // A thin lens focused on the car: the scenery beyond goes slightly soft.
+                        const double r = std::sqrt(unitFloat(hash32(seed, 3))) * kAperture / 2;
+                        const double phi = 2 * std::numbers::pi * unitFloat(hash32(seed, 4));
+                        const Vec3 d = camera.direction(u, v);
+                        const Vec3 focus =
+                            camera.position + d * (kFocus / dot(d, camera.forward()));
+                        const Vec3 origin = camera.position + camera.right() * (r * std::cos(phi)) +
+                                            camera.up() * (r * std::sin(phi));
                         std::uint8_t seen = 0;
-                        sum += scene.cameraRay(camera.direction(u, v), seed, seen);
+                        sum += scene.cameraRay(origin, normalize(focus - origin), seed, seen);
                         seenAll |= seen;
                     }
                 Vec3 c = sum / (samplesPerAxis * samplesPerAxis);

@@ -875,9 +875,10 @@ Vec3 Scene::radiance(const Vec3& o, const Vec3& d, int depth, std::uint32_t seed
     return {};
 }
 
-Vec3 Scene::cameraRay(const Vec3& dir, std::uint32_t seed, std::uint8_t& seen) const {
+Vec3 Scene::cameraRay(const Vec3& origin, const Vec3& dir, std::uint32_t seed,
+                      std::uint8_t& seen) const {
     seen = 0;
-    return radiance(camera_.position, dir, 0, seed, &seen);
+    return radiance(origin, dir, 0, seed, &seen);
 }
 
 }  // namespace photogen

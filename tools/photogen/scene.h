@@ -33,7 +33,8 @@ class Scene {
     Scene(const Camera& camera, unsigned retouches);
 
     // Linear radiance arriving along a camera ray; `seen` receives the SurfaceBit of the first hit.
-    Vec3 cameraRay(const Vec3& dir, std::uint32_t seed, std::uint8_t& seen) const;
+    Vec3 cameraRay(const Vec3& origin, const Vec3& dir, std::uint32_t seed,
+                   std::uint8_t& seen) const;
 
   private:
     enum class Kind { None, Car, Ground, Tuft, Hedge, Tree, Castle, Pole };
