@@ -533,6 +533,15 @@ Vec3 Scene::shadeGround(const Vec3& p, const Vec3& surface) const {
         mix(Vec3{0.045, 0.070, 0.022}, Vec3{0.075, 0.082, 0.030}, smoothstep(0.3, 0.7, patches));
     grass = mix(grass, Vec3{0.115, 0.100, 0.050}, 0.55 * dry);
     grass = grass * (0.55 + 0.45 * fine + 0.45 * blades * blades);
+    // Daisies and buttercups in a few patches.
+    if (valueNoise(Vec3{p.x * 3, 0, p.z * 3}) > 0.66) {
+        const double flower = cellular(Vec3{p.x * 30, 0, p.z * 30}, 21);
+        if (flower < 0.2) {
+            const bool yellow = valueNoise(Vec3{p.x * 30, 1, p.z * 30}) > 0.6;
+            grass = mix(grass, yellow ? Vec3{0.55, 0.42, 0.04} : Vec3{0.62, 0.62, 0.55},
+                        smoothstep(0.2, 0.12, flower));
+        }
+    }
 
     // Pebbles: rounded bumps, each with its own tone, lit by the sun for their relief.
     Vec3 n = surface;
