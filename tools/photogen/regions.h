@@ -63,7 +63,7 @@ inline constexpr std::array<Photograph, 10> kPhotographs{{
 // Patches lying wholly on one surface of the car, for colour averages.
 inline constexpr Rect kFrontDoorPatch{355, 362, 405, 390};
 inline constexpr Rect kSideGlassPatch{426, 311, 449, 334};
-inline constexpr Rect kWindscreenPatch{354, 315, 369, 330};
+inline constexpr Rect kWindscreenPatch{355, 315, 370, 330};
 inline constexpr Rect kBonnetPatch{212, 359, 253, 364};
 
 // The wheels' rims, for measuring the lowering shift.

@@ -243,10 +243,10 @@ Vec3 Scene::background(const Vec3& d) const {
 
     // Far tree line and cypresses closing the horizon, about 500 m away.
     const double az = std::atan2(d.x, d.z);
-    double line = 0.004 + 0.010 * fbm(Vec3{az * 12, 0.5, 0}, 4);
+    double line = 0.018 + 0.016 * fbm(Vec3{az * 12, 0.5, 0}, 4);
     const double spikes = valueNoise(Vec3{az * 55, 1.5, 0});
     if (spikes > 0.82)
-        line += 0.035 * smoothstep(0.82, 1.0, spikes);
+        line += 0.022 * smoothstep(0.82, 1.0, spikes);
     if (d.y < line && d.y > -0.01) {
         const double leaf = fbm(Vec3{az * 400, d.y * 400, 0}, 3);
         const Vec3 trees = Vec3{0.05, 0.075, 0.04} * (0.6 + 0.8 * leaf);
