@@ -290,7 +290,8 @@ CarPart classifyCar(const Vec3& p, const Vec3& n, const CarConfig& cfg) {
         if (p.y > 0.47 && p.y < 0.555 && std::abs(p.x - 0.025) < 1.045 &&
             az > lowerHalfWidth(p.x, p.y) + 0.005)
             return CarPart::Trim;
-        if (p.y > 0.49 && p.y < 0.538 && p.x > 1.52 && p.x < 1.61 && std::abs(n.z) > 0.5)
+        // The side repeater sits on the wing, just above the wheel arch.
+        if (sq((p.x - 1.56) / 0.05) + sq((p.y - 0.722) / 0.017) < 1 && std::abs(n.z) > 0.5)
             return CarPart::Repeater;
     }
     // The scuttle grille between the bonnet's rear edge and the windscreen.

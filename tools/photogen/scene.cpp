@@ -471,7 +471,7 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
                    sunGlint(1500, 25 * f);
         }
         case CarPart::Repeater:
-            return diffuse({0.70, 0.22, 0.02}) + reflection(0.0) * reflectance(0.05) +
+            return diffuse({0.50, 0.13, 0.01}) + reflection(0.0) * reflectance(0.05) +
                    sunGlint(900, 0.5);
         case CarPart::Plate: {
             const bool band = p.z < -0.545;
