@@ -28,11 +28,11 @@ TEST_F(Startup, OpensCentredOnDeBaseAndClosesFromTheTitleBarWithoutABox) {
 // honour change nothing.
 TEST(CommandLine, ToolkitOptionsAreIgnored) {
     VirtualScreen screen;
-    Process program{screen,
-                    VERNISSO_PROGRAM,
-                    {"-geometry", "400x300+0+0", "-title", "Autre titre", "-reverse"},
-                    {"QT_QPA_PLATFORM=xcb",
-                     "LSAN_OPTIONS=suppressions=" VERNISSO_LSAN_SUPPRESSIONS}};
+    Process program{
+        screen,
+        VERNISSO_PROGRAM,
+        {"-geometry", "400x300+0+0", "-title", "Autre titre", "-reverse"},
+        {"QT_QPA_PLATFORM=xcb", "LSAN_OPTIONS=suppressions=" VERNISSO_LSAN_SUPPRESSIONS}};
     const auto window = screen.findWindow(kWindowTitle, kStartTimeout);
     ASSERT_TRUE(window) << "no window titled \"" << kWindowTitle << "\"";
     const Rect client = screen.clientGeometry(*window);
