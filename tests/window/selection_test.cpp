@@ -248,14 +248,13 @@ TEST(Selection, EachBoxClickRunsCocheDecocheOnceInItsOrder) {
     const auto get = [](const char* name, Interface iface) {
         return Call{{name, iface}, Member::Value, Access::Get};
     };
-    const auto show = [](Photo photo) {
+    const auto setVisible = [](Photo photo) {
         return Call{
             {preview::photoName(photo), Interface::PictureBox}, Member::Visible, Access::Let};
     };
     std::vector<Call> hideAll = {toutMasquer};
     for (const Photo photo : preview::kPhotos) {
-        hideAll.push_back(
-            {{preview::photoName(photo), Interface::PictureBox}, Member::Visible, Access::Let});
+        hideAll.push_back(setVisible(photo));
     }
 
     program->calls.clear();
@@ -265,7 +264,7 @@ TEST(Selection, EachBoxClickRunsCocheDecocheOnceInItsOrder) {
     sober.insert(sober.end(),
                  {get("OptionSobre", Interface::OptionButton),
                   get("chkTeinteVT", Interface::CheckBox), get("chkTeintePB", Interface::CheckBox),
-                  get("chkRabaiss", Interface::CheckBox), show(Photo::Bseul)});
+                  get("chkRabaiss", Interface::CheckBox), setVisible(Photo::Bseul)});
     EXPECT_EQ(program->calls, sober);
 
     program->click("OptionXtrem");
@@ -275,7 +274,7 @@ TEST(Selection, EachBoxClickRunsCocheDecocheOnceInItsOrder) {
     extreme.insert(extreme.end(), hideAll.begin(), hideAll.end());
     extreme.insert(extreme.end(),
                    {get("OptionSobre", Interface::OptionButton),
-                    get("chkCapot", Interface::CheckBox), show(Photo::XtremCapotNoir)});
+                    get("chkCapot", Interface::CheckBox), setVisible(Photo::XtremCapotNoir)});
     EXPECT_EQ(program->calls, extreme);
 }
 
