@@ -608,11 +608,7 @@ double Scene::hedgeDistance(const Vec3& p) const {
 }
 
 Vec3 Scene::shadeHedge(const Vec3& p) const {
-    constexpr double e = 0.01;
-    const Vec3 n =
-        normalize(Vec3{hedgeDistance(p + Vec3{e, 0, 0}) - hedgeDistance(p - Vec3{e, 0, 0}),
-                       hedgeDistance(p + Vec3{0, e, 0}) - hedgeDistance(p - Vec3{0, e, 0}),
-                       hedgeDistance(p + Vec3{0, 0, e}) - hedgeDistance(p - Vec3{0, 0, e})});
+    const Vec3 n = fieldNormal([this](const Vec3& q) { return hedgeDistance(q); }, p, 0.01);
     // Short march towards the sun for the clumps' shadows on one another.
     double sun = 1;
     for (double t = 0.06; t < 0.8; t *= 1.6)
@@ -690,11 +686,7 @@ double Scene::castleDistance(const Vec3& p) const {
 }
 
 Vec3 Scene::shadeCastle(const Vec3& p) const {
-    constexpr double e = 0.05;
-    const Vec3 n =
-        normalize(Vec3{castleDistance(p + Vec3{e, 0, 0}) - castleDistance(p - Vec3{e, 0, 0}),
-                       castleDistance(p + Vec3{0, e, 0}) - castleDistance(p - Vec3{0, e, 0}),
-                       castleDistance(p + Vec3{0, 0, e}) - castleDistance(p - Vec3{0, 0, e})});
+    const Vec3 n = fieldNormal([this](const Vec3& q) { return castleDistance(q); }, p, 0.05);
     const double y = p.y - castleBase_.y;
     const bool roof = n.y > 0.25 && y > 12.5;
     Vec3 albedo = roof ? Vec3{0.10, 0.11, 0.13} : Vec3{0.48, 0.44, 0.37};

@@ -54,6 +54,14 @@ constexpr double smoothstep(double e0, double e1, double x) {
     const double t = clamp01((x - e0) / (e1 - e0));
     return t * t * (3 - 2 * t);
 }
+// The unit normal of a distance field at `p`, by central differences of step `e`.
+template <typename Field>
+Vec3 fieldNormal(const Field& distance, const Vec3& p, double e) {
+    return normalize(Vec3{distance(p + Vec3{e, 0, 0}) - distance(p - Vec3{e, 0, 0}),
+                          distance(p + Vec3{0, e, 0}) - distance(p - Vec3{0, e, 0}),
+                          distance(p + Vec3{0, 0, e}) - distance(p - Vec3{0, 0, e})});
+}
+
 inline Vec3 reflect(const Vec3& d, const Vec3& n) {
     return d - n * (2 * dot(d, n));
 }
