@@ -1,0 +1,215 @@
+// The decoder against hostile input: each file made from a committed
+// photograph, broken in one way, must be refused quickly and cleanly.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "assets/jpeg.h"
+#include "jpeg_variants.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes readPhotograph(const std::string& id) {
+    std::ifstream in(std::string(PHOTOGRAPHS_DIR) + "/" + id + ".jpg", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+const Bytes& deBase() {
+    static const Bytes bytes = readPhotograph("DeBase");
+    return bytes;
+}
+
+const assets::RgbImage& deBaseDecoded() {
+    static const assets::RgbImage image = *assets::decodeJpeg(deBase());
+    return image;
+}
+
+// Offset of the first marker segment with `marker` (FF xx), walking the
+// segments from the start-of-image marker.
+std::size_t segment(const Bytes& file, std::uint8_t marker) {
+    std::size_t at = 2;
+    while (at + 4 <= file.size() && file[at] == 0xFF && file[at + 1] != marker) {
+        at += 2 + (std::size_t{file[at + 2]} << 8 | file[at + 3]);
+    }
+    if (at + 4 > file.size() || file[at + 1] != marker) {
+        ADD_FAILURE() << "no marker " << int{marker};
+        return 0;
+    }
+    return at;
+}
+
+// Where the entropy-coded data of the first scan begins.
+std::size_t scanData(const Bytes& file) {
+    const std::size_t sos = segment(file, 0xDA);
+    return sos + 2 + (std::size_t{file[sos + 2]} << 8 | file[sos + 3]);
+}
+
+Bytes cutAt(Bytes file, std::size_t size) {
+    file.resize(size);
+    return file;
+}
+
+// The same file with the frame header (baseline SOF0) declaring another size.
+Bytes declaring(Bytes file, int width, int height) {
+    const std::size_t sof = segment(file, 0xC0);
+    file[sof + 5] = static_cast<std::uint8_t>(height >> 8);
+    file[sof + 6] = static_cast<std::uint8_t>(height);
+    file[sof + 7] = static_cast<std::uint8_t>(width >> 8);
+    file[sof + 8] = static_cast<std::uint8_t>(width);
+    return file;
+}
+
+// The entropy-coded data with a marker where a byte of it was, from `from`
+// on: the first byte not followed by a stuffed zero or a fill byte becomes
+// 0xFF, so the decoder meets a marker in the middle of a scan.
+Bytes markerFrom(Bytes file, std::size_t from) {
+    std::size_t at = from;
+    while (file[at + 1] == 0x00 || file[at + 1] == 0xFF) {
+        ++at;
+    }
+    file[at] = 0xFF;
+    return file;
+}
+
+Bytes randomBytes(Bytes prefix, std::size_t size) {
+    std::mt19937 generator(791);
+    std::uniform_int_distribution<int> byte(0, 255);
+    while (prefix.size() < size) {
+        prefix.push_back(static_cast<std::uint8_t>(byte(generator)));
+    }
+    return prefix;
+}
+
+struct Hostile {
+    const char* name;
+    std::function<Bytes()> make;
+};
+
+const Hostile kHostile[] = {
+    {"Empty", [] { return Bytes{}; }},
+    {"StartMarkerOnly", [] { return cutAt(deBase(), 2); }},
+    {"CutInTheTables", [] { return cutAt(deBase(), 100); }},
+    {"CutAfterTheHeaders", [] { return cutAt(deBase(), scanData(deBase())); }},
+    {"CutAtOneThousandBytes", [] { return cutAt(deBase(), 1000); }},
+    {"CutInTheMiddle", [] { return cutAt(deBase(), deBase().size() / 2); }},
+    {"CutBeforeTheEndMarker", [] { return cutAt(deBase(), deBase().size() - 2); }},
+    {"MarkerNearTheScanStart", [] { return markerFrom(deBase(), scanData(deBase()) + 500); }},
+    {"MarkerInTheMiddle", [] { return markerFrom(deBase(), deBase().size() / 2); }},
+    {"MarkerNearTheEnd", [] { return markerFrom(deBase(), deBase().size() - 300); }},
+    {"OneColumnTooWide", [] { return declaring(deBase(), 801, 600); }},
+    {"OneRowTooHigh", [] { return declaring(deBase(), 800, 601); }},
+    {"Turned", [] { return declaring(deBase(), 600, 800); }},
+    {"OnePixel", [] { return declaring(deBase(), 1, 1); }},
+    {"Huge", [] { return declaring(deBase(), 65500, 65500); }},
+    {"HugeHeadersOnly",
+     [] { return declaring(cutAt(deBase(), scanData(deBase())), 65500, 65500); }},
+    {"RandomBytes", [] { return randomBytes({}, deBase().size()); }},
+    {"RandomAfterTheStartMarker",
+     [] {
+         return randomBytes({0xFF, 0xD8}, deBase().size());
+     }},
+    {"Cmyk", [] { return jpeg_variants::encode(deBaseDecoded(), jpeg_variants::Form::Cmyk); }},
+    {"ProgressiveCutInTheMiddle",
+     [] {
+         const Bytes file =
+             jpeg_variants::encode(deBaseDecoded(), jpeg_variants::Form::Progressive);
+         return cutAt(file, file.size() / 2);
+     }},
+};
+
+class HostileJpeg : public ::testing::TestWithParam<Hostile> {};
+
+TEST_P(HostileJpeg, IsRefused) {
+    const Bytes file = GetParam().make();
+    EXPECT_FALSE(assets::decodeJpeg(file));
+}
+
+INSTANTIATE_TEST_SUITE_P(Decoder, HostileJpeg, ::testing::ValuesIn(kHostile),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// JPEG carries no checksum: a flipped byte whose Huffman codes stay valid
+// decodes to a slightly wrong picture that no decoder can tell from the
+// right one. What holds for every flip is a refusal or a whole picture,
+// never a crash, an overrun (seen by the sanitizer build) or a throw.
+TEST(Decoder, AnyFlippedByteOfTheScanGivesNothingOrAWholePicture) {
+    const Bytes& file = deBase();
+    for (std::size_t at = scanData(file); at + 2 < file.size(); at += 997) {
+        Bytes flipped = file;
+        flipped[at] ^= 0x5A;
+        const auto image = assets::decodeJpeg(flipped);
+        if (image) {
+            EXPECT_EQ(image->rgb.size(), deBaseDecoded().rgb.size()) << "flip at " << at;
+        }
+    }
+}
+
+long peakResidentKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A few hundred bytes declaring 65 500 x 65 500 pixels must not make the
+// decoder work through 12.9 GB: it is refused from the header alone.
+TEST(Decoder, RefusesAHugeDeclaredSizeWithoutWorkOrMemory) {
+    const Bytes file = declaring(deBase(), 65500, 65500);
+    const long before = peakResidentKiB();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(assets::decodeJpeg(file));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_LT(peakResidentKiB() - before, 64 * 1024) << "KiB more at the peak";
+}
+
+class CommittedPhotograph : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CommittedPhotograph, DecodesToThePictureArea) {
+    const auto image = assets::decodeJpeg(readPhotograph(GetParam()));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, assets::kPictureWidth);
+    EXPECT_EQ(image->height, assets::kPictureHeight);
+    EXPECT_EQ(image->rgb.size(),
+              static_cast<std::size_t>(assets::kPictureWidth) * assets::kPictureHeight * 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Decoder, CommittedPhotograph,
+                         ::testing::Values("DeBase", "Aseul", "Bseul", "Cseul", "AB", "AC", "BC",
+                                           "ABC", "Xtrem", "XtremCapotNoir"));
+
+// Sound files of the right size in the other forms libjpeg reads are pictures
+// too; the checks above must not refuse them for their form.
+TEST(Decoder, ReadsAProgressiveFileAsTheBaselineOne) {
+    const auto image = assets::decodeJpeg(
+        jpeg_variants::encode(deBaseDecoded(), jpeg_variants::Form::Progressive));
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->rgb.size(), deBaseDecoded().rgb.size());
+    long total = 0;
+    for (std::size_t i = 0; i < image->rgb.size(); ++i) {
+        total += std::abs(int{image->rgb[i]} - int{deBaseDecoded().rgb[i]});
+    }
+    EXPECT_LT(static_cast<double>(total) / static_cast<double>(image->rgb.size()), 2.0);
+}
+
+TEST(Decoder, ReadsAGreyFileAsGreyPixels) {
+    const auto image =
+        assets::decodeJpeg(jpeg_variants::encode(deBaseDecoded(), jpeg_variants::Form::Grey));
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->rgb.size(), deBaseDecoded().rgb.size());
+    for (std::size_t i = 0; i < image->rgb.size(); i += 3) {
+        ASSERT_EQ(image->rgb[i], image->rgb[i + 1]) << "pixel " << i / 3;
+        ASSERT_EQ(image->rgb[i], image->rgb[i + 2]) << "pixel " << i / 3;
+    }
+}
+
+}  // namespace
