@@ -3,7 +3,7 @@
 #include <array>
 
 #include "preview/selection.h"
-#include "window/frmPrinc_description.h"
+#include "window/frmPrinc_form.h"
 #include "window/runtime/text.h"
 #include "window/texts.h"
 
@@ -92,8 +92,7 @@ void frmPrinc::ClicQuitter() {
 }
 
 runtime::Status frmPrinc::CocheDecoche() {
-    rt_.check(rt_.invoke(Member::ToutMasquer, [this] { return ToutMasquer(); }), rt_.window(),
-              Member::ToutMasquer);
+    rt_.check(rt_.invoke([this] { return ToutMasquer(); }), rt_.window(), Member::ToutMasquer);
     const std::int16_t sobre = readValue(kOptionSobre);
     if (preview::isSoberFamily(sobre)) {
         // All three are read before any test, so one run sees one state.
@@ -117,8 +116,7 @@ runtime::Status frmPrinc::ToutMasquer() {
 }
 
 void frmPrinc::runCocheDecoche() {
-    rt_.check(rt_.invoke(Member::CocheDecoche, [this] { return CocheDecoche(); }), rt_.window(),
-              Member::CocheDecoche);
+    rt_.check(rt_.invoke([this] { return CocheDecoche(); }), rt_.window(), Member::CocheDecoche);
 }
 
 std::int16_t frmPrinc::readValue(runtime::ControlIndex index) {

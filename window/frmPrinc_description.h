@@ -1,9 +1,9 @@
 #pragma once
 
 #include <array>
-#include <stdexcept>
 #include <string_view>
 
+#include "assets/embedded.h"
 #include "window/runtime/description.h"
 #include "window/texts.h"
 
@@ -12,7 +12,6 @@
 namespace window {
 
 using enum runtime::Kind;
-using preview::Photo;
 using runtime::Alignment;
 using runtime::BackStyle;
 using runtime::BorderStyle;
@@ -24,7 +23,7 @@ inline constexpr runtime::TwipsRect kCaptionRect{150, 240, 11385, 480};
 inline constexpr Font kCaptionFont{"Verdana", 14.25, 700, false};
 inline constexpr runtime::Colour kCaptionColour = 0x000000C0;
 
-constexpr ControlDescription pictureBox(std::string_view name, Photo photo, int tabIndex) {
+constexpr ControlDescription pictureBox(std::string_view name, runtime::Bytes photo, int tabIndex) {
     return {.kind = PictureBox,
             .name = name,
             .rect = kPanelRect,
@@ -48,7 +47,7 @@ constexpr ControlDescription captionLabel(std::string_view name, std::string_vie
 }
 
 inline constexpr std::array<ControlDescription, 29> kFrmPrincControls = {{
-    pictureBox("DeBase", Photo::DeBase, 0),
+    pictureBox("DeBase", assets::DeBase_jpg, 0),
     captionLabel("lblTitre", "DeBase", kTitreCaption, 6),
     {.kind = Label,
      .name = "lblVersion",
@@ -60,23 +59,23 @@ inline constexpr std::array<ControlDescription, 29> kFrmPrincControls = {{
      .foreColor = 0x00004000,
      .alignment = Alignment::Right,
      .backStyle = BackStyle::Transparent},
-    pictureBox("AB", Photo::AB, 13),
+    pictureBox("AB", assets::AB_jpg, 13),
     captionLabel("Label5", "AB", "Vitres + Pare-brise teintés", 14),
-    pictureBox("Cseul", Photo::Cseul, 11),
+    pictureBox("Cseul", assets::Cseul_jpg, 11),
     captionLabel("Label4", "Cseul", "Rabaissement", 12),
-    pictureBox("Bseul", Photo::Bseul, 9),
+    pictureBox("Bseul", assets::Bseul_jpg, 9),
     captionLabel("Label3", "Bseul", "Pare-brise teinté", 10),
-    pictureBox("Aseul", Photo::Aseul, 7),
+    pictureBox("Aseul", assets::Aseul_jpg, 7),
     captionLabel("Label2", "Aseul", "Vitres teintées", 8),
-    pictureBox("ABC", Photo::ABC, 17),
+    pictureBox("ABC", assets::ABC_jpg, 17),
     captionLabel("Label7", "ABC", "La totale ! Vitres et Pare-Brise teintés + Rabaissement", 18),
-    pictureBox("BC", Photo::BC, 15),
+    pictureBox("BC", assets::BC_jpg, 15),
     captionLabel("Label6", "BC", "Pare-brise teinté + Rabaissement", 16),
-    pictureBox("XtremCapotNoir", Photo::XtremCapotNoir, 27),
+    pictureBox("XtremCapotNoir", assets::XtremCapotNoir_jpg, 27),
     captionLabel("Label10", "XtremCapotNoir", "Kit carrosserie Xtrem Tuning + Capot noir", 28),
-    pictureBox("Xtrem", Photo::Xtrem, 25),
+    pictureBox("Xtrem", assets::Xtrem_jpg, 25),
     captionLabel("Label9", "Xtrem", "Kit carrosserie Xtrem Tuning", 26),
-    pictureBox("AC", Photo::AC, 19),
+    pictureBox("AC", assets::AC_jpg, 19),
     captionLabel("Label8", "AC", "Vitres teintées + Rabaissement", 20),
     // The sober boxes overlap: each must lie over the one to its left so that
     // every check square stays uncovered.
@@ -131,35 +130,7 @@ inline constexpr runtime::WindowDescription kFrmPrinc{
     .caption = "Tarvelle's Vernisso",
     .clientWidth = 12225,
     .clientHeight = 10035,
-    .controls = kFrmPrincControls,
+    .icon = assets::frmPrinc_ico,
 };
-
-// The index of a control by name; an unknown name fails to compile.
-consteval runtime::ControlIndex controlIndex(std::string_view name) {
-    for (runtime::ControlIndex i = 0; i < kFrmPrincControls.size(); ++i) {
-        if (kFrmPrincControls[i].name == name) {
-            return i;
-        }
-    }
-    throw std::invalid_argument("no such control");
-}
-
-// The picture box of each photograph, in identifier order.
-inline constexpr auto kPhotoBoxes = [] {
-    std::array<runtime::ControlIndex, preview::kPhotos.size()> boxes{};
-    for (std::size_t p = 0; p < boxes.size(); ++p) {
-        for (runtime::ControlIndex i = 0; i < kFrmPrincControls.size(); ++i) {
-            if (kFrmPrincControls[i].kind == PictureBox &&
-                kFrmPrincControls[i].picture == preview::kPhotos[p]) {
-                boxes[p] = i;
-            }
-        }
-    }
-    return boxes;
-}();
-
-constexpr runtime::ControlIndex photoBox(Photo photo) {
-    return kPhotoBoxes[static_cast<std::size_t>(photo)];
-}
 
 }  // namespace window

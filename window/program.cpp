@@ -1,16 +1,15 @@
 #include "window/program.h"
 
 #include "window/frmPrinc.h"
-#include "window/frmPrinc_description.h"
+#include "window/frmPrinc_form.h"
 
 namespace window {
 
 int runProgram(runtime::Backend& backend) {
-    runtime::Runtime runtime(kFrmPrinc, backend);
+    runtime::Runtime runtime(kForm, backend);
     frmPrinc form(runtime);
     form.wireEvents(backend);
-    runtime.dispatch([&] { form.ChargementFenetre(); });
-    return backend.run();
+    return runtime.start([&] { form.ChargementFenetre(); });
 }
 
 }  // namespace window

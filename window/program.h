@@ -4,8 +4,8 @@
 
 namespace window {
 
-// Starts the program on a backend that has created frmPrinc: runs its Load
-// handler, then the message loop. Returns the exit status.
+// Runs the program on a backend made for frmPrinc's form: creates the window,
+// runs its Load handler, then the message loop. Returns the exit status.
 int runProgram(runtime::Backend& backend);
 
 }  // namespace window

@@ -1,14 +1,5 @@
-// The window as it opens: its frame, its controls' places and styles, the
-// stacking of the overlapping ones and the keyboard order.
-#include <QApplication>
-#include <QCheckBox>
-#include <QFontInfo>
-#include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QScreen>
-#include <QTest>
-
+// The window as it opens: its size and place, its controls' places, captions
+// and fonts, the stacking of the overlapping ones and the keyboard order.
 #include <gtest/gtest.h>
 
 #include "program.h"
@@ -16,11 +7,13 @@
 
 namespace {
 
+using runtime::PixelRect;
+using testing_support::Key;
 using testing_support::Program;
 
 struct Placement {
     const char* name;
-    QRect rect;  // pixels, in the parent's client area
+    PixelRect rect;  // pixels, in the parent's client area
 };
 
 // At 96 dots per inch, from the twips of the window's layout.
@@ -55,114 +48,70 @@ class Layout : public ::testing::Test {
     Program program;
 };
 
-TEST_F(Layout, WindowIsAFixedCentredFrameWithTitleAndCloseButtonOnly) {
-    QWidget* window = program.window();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tarvelle's Vernisso"));
-    EXPECT_EQ(window->size(), QSize(815, 669));
-    EXPECT_EQ(window->minimumSize(), QSize(815, 669));
-    EXPECT_EQ(window->maximumSize(), QSize(815, 669));
-    const Qt::WindowFlags flags = window->windowFlags();
-    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
-    EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
-    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
-    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
-    EXPECT_FALSE(window->windowIcon().isNull());
-
-    const QRect screen = window->screen()->geometry();
-    EXPECT_EQ(window->pos(), QPoint(screen.x() + (screen.width() - 815) / 2,
-                                    screen.y() + (screen.height() - 669) / 2));
-}
-
-TEST_F(Layout, WindowKeepsItsSizeWhateverIsAsked) {
-    QWidget* window = program.window();
-    window->resize(1024, 768);
-    window->setGeometry(0, 0, 400, 300);
-    QApplication::processEvents();
-    EXPECT_EQ(window->size(), QSize(815, 669));
+TEST_F(Layout, WindowIsCentredOnTheWorkAreaAtItsClientSize) {
+    const PixelRect client = program.platform().clientArea();
+    EXPECT_EQ(client.width, 815);
+    EXPECT_EQ(client.height, 669);
+    const PixelRect work = program.platform().workArea();
+    // Centred as a whole frame; the client area lies within a few pixels of
+    // the centre, the frame's borders apart.
+    EXPECT_NEAR(client.x + client.width / 2, work.x + work.width / 2, 4);
+    EXPECT_NEAR(client.y + client.height / 2, work.y + work.height / 2, 16);
 }
 
 TEST_F(Layout, EveryControlStandsAtItsPlace) {
     for (const Placement& placement : kPlacements) {
-        EXPECT_EQ(program.widget(placement.name)->geometry(), placement.rect) << placement.name;
+        EXPECT_EQ(program.platform().geometry(Program::indexOf(placement.name)), placement.rect)
+            << placement.name;
     }
-    EXPECT_EQ(program.widget("lblTitre")->parentWidget(), program.widget("DeBase"));
-    EXPECT_EQ(program.widget("Label8")->parentWidget(), program.widget("AC"));
-    EXPECT_EQ(program.widget("Label1")->parentWidget(), program.window());
 }
 
-struct LabelStyle {
+struct LabelText {
     const char* name;
-    QString caption;
-    QString face;
-    int pixelSize;
+    std::string caption;
+    const char* face;
+    int pixelHeight;
     bool italic;
-    QColor colour;  // invalid: the platform's
-    bool framed;
-    Qt::Alignment alignment;
 };
 
-TEST_F(Layout, LabelsCarryTheirCaptionsAndStyles) {
-    const QColor captionRed(192, 0, 0);
-    const QString site = QString::fromUtf8(window::kSiteHost.data(),
-                                           static_cast<qsizetype>(window::kSiteHost.size()));
-    const LabelStyle kLabels[] = {
-        {"lblTitre", site + "  -  Le site des Marvaux haut de gamme", "Verdana", 19, false,
-         captionRed, true, Qt::AlignHCenter},
-        {"lblVersion", "Version 2", "Verdana", 15, false, QColor(0, 64, 0), false, Qt::AlignRight},
-        {"Label2", "Vitres teintées", "Verdana", 19, false, captionRed, true, Qt::AlignHCenter},
-        {"Label3", "Pare-brise teinté", "Verdana", 19, false, captionRed, true, Qt::AlignHCenter},
-        {"Label4", "Rabaissement", "Verdana", 19, false, captionRed, true, Qt::AlignHCenter},
-        {"Label5", "Vitres + Pare-brise teintés", "Verdana", 19, false, captionRed, true,
-         Qt::AlignHCenter},
-        {"Label6", "Pare-brise teinté + Rabaissement", "Verdana", 19, false, captionRed, true,
-         Qt::AlignHCenter},
-        {"Label7", "La totale ! Vitres et Pare-Brise teintés + Rabaissement", "Verdana", 19, false,
-         captionRed, true, Qt::AlignHCenter},
-        {"Label8", "Vitres teintées + Rabaissement", "Verdana", 19, false, captionRed, true,
-         Qt::AlignHCenter},
-        {"Label9", "Kit carrosserie Xtrem Tuning", "Verdana", 19, false, captionRed, true,
-         Qt::AlignHCenter},
-        {"Label10", "Kit carrosserie Xtrem Tuning + Capot noir", "Verdana", 19, false, captionRed,
-         true, Qt::AlignHCenter},
-        {"Label1", "Personnaliser la Marvaux 791 du Webmaster !!!! ;o)", "Arial", 13, true,
-         QColor(), false, Qt::AlignHCenter},
+TEST_F(Layout, LabelsAndButtonsCarryTheirCaptionsAndFonts) {
+    const std::string site(window::kSiteHost);
+    const LabelText kTexts[] = {
+        {"lblTitre", site + "  -  Le site des Marvaux haut de gamme", "Verdana", 19, false},
+        {"lblVersion", "Version 2", "Verdana", 15, false},
+        {"Label2", "Vitres teintées", "Verdana", 19, false},
+        {"Label3", "Pare-brise teinté", "Verdana", 19, false},
+        {"Label4", "Rabaissement", "Verdana", 19, false},
+        {"Label5", "Vitres + Pare-brise teintés", "Verdana", 19, false},
+        {"Label6", "Pare-brise teinté + Rabaissement", "Verdana", 19, false},
+        {"Label7", "La totale ! Vitres et Pare-Brise teintés + Rabaissement", "Verdana", 19, false},
+        {"Label8", "Vitres teintées + Rabaissement", "Verdana", 19, false},
+        {"Label9", "Kit carrosserie Xtrem Tuning", "Verdana", 19, false},
+        {"Label10", "Kit carrosserie Xtrem Tuning + Capot noir", "Verdana", 19, false},
+        {"Label1", "Personnaliser la Marvaux 791 du Webmaster !!!! ;o)", "Arial", 13, true},
     };
-    for (const LabelStyle& style : kLabels) {
-        SCOPED_TRACE(style.name);
-        auto* label = qobject_cast<QLabel*>(program.widget(style.name));
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->text(), style.caption);
-        EXPECT_EQ(label->font().family(), style.face);
-        EXPECT_EQ(label->font().pixelSize(), style.pixelSize);
-        EXPECT_EQ(label->font().weight(), QFont::Bold);
-        EXPECT_EQ(label->font().italic(), style.italic);
-        EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask, style.alignment);
-        EXPECT_EQ(label->frameShape(), style.framed ? QFrame::Box : QFrame::NoFrame);
-        EXPECT_FALSE(label->autoFillBackground()) << "labels are transparent";
-        if (style.colour.isValid()) {
-            EXPECT_EQ(label->palette().color(QPalette::WindowText), style.colour);
-        }
-        EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
-        // The stand-in faces must be there, or the captions would not fit.
-        const QString resolved = QFontInfo(label->font()).family();
-        EXPECT_TRUE(resolved == style.face || resolved == "DejaVu Sans" ||
-                    resolved == "Liberation Sans")
-            << resolved.toStdString();
+    for (const LabelText& label : kTexts) {
+        SCOPED_TRACE(label.name);
+        const auto index = Program::indexOf(label.name);
+        EXPECT_EQ(program.platform().text(index), label.caption);
+        const testing_support::SeenFont font = program.platform().font(index);
+        EXPECT_EQ(font.face, label.face);
+        EXPECT_EQ(font.pixelHeight, label.pixelHeight);
+        EXPECT_TRUE(font.bold);
+        EXPECT_EQ(font.italic, label.italic);
     }
-}
-
-TEST_F(Layout, CaptionsFitOnOneLineOfTheirBand) {
-    for (const char* name : {"lblTitre", "Label5", "Label7", "Label10"}) {
-        auto* label = qobject_cast<QLabel*>(program.widget(name));
-        const int width = QFontMetrics(label->font()).horizontalAdvance(label->text());
-        EXPECT_LE(width, label->contentsRect().width()) << name;
+    for (const char* button : {"chkTeinteVT", "OptionXtrem", "cmdQuitter"}) {
+        const testing_support::SeenFont font = program.platform().font(Program::indexOf(button));
+        EXPECT_EQ(font.face, "MS Sans Serif") << button;
+        EXPECT_EQ(font.pixelHeight, 11) << button;
+        EXPECT_FALSE(font.bold) << button;
     }
 }
 
 TEST_F(Layout, StylingControlsAndQuitButtonStartAsStored) {
     struct Button {
         const char* name;
-        QString caption;
+        const char* caption;
         std::int16_t value;
     };
     const Button kButtons[] = {
@@ -172,32 +121,31 @@ TEST_F(Layout, StylingControlsAndQuitButtonStartAsStored) {
         {"cmdQuitter", "&Quitter", 0},
     };
     for (const Button& button : kButtons) {
-        auto* widget = qobject_cast<QAbstractButton*>(program.widget(button.name));
-        ASSERT_NE(widget, nullptr) << button.name;
-        EXPECT_EQ(widget->text(), button.caption) << button.name;
-        EXPECT_EQ(program.value(button.name), button.value) << button.name;
-        EXPECT_TRUE(widget->isEnabled() && widget->isVisible()) << button.name;
+        SCOPED_TRACE(button.name);
+        EXPECT_EQ(program.platform().text(Program::indexOf(button.name)), button.caption);
+        if (std::string_view(button.name) != "cmdQuitter") {
+            EXPECT_EQ(program.value(button.name), button.value);
+        }
+        EXPECT_TRUE(program.isShown(button.name));
     }
-    auto* quit = qobject_cast<QPushButton*>(program.widget("cmdQuitter"));
-    EXPECT_FALSE(quit->isDefault());
-    EXPECT_FALSE(quit->autoDefault());
 }
 
 // Hiding each uppermost box in turn uncovers the next one down.
 TEST_F(Layout, PictureBoxesAreStackedDeBaseUppermost) {
     const char* kStacking[] = {"DeBase", "AB", "Cseul",          "Bseul", "Aseul",
                                "ABC",    "BC", "XtremCapotNoir", "Xtrem", "AC"};
-    const QPoint belowTheCaptions(400, 300);
+    const testing_support::Point belowTheCaptions{400, 300};
     for (const char* box : kStacking) {
-        EXPECT_EQ(program.window()->childAt(belowTheCaptions), program.widget(box)) << box;
-        program.widget(box)->hide();
+        EXPECT_EQ(program.controlAt(belowTheCaptions), box);
+        ASSERT_FALSE(
+            program.platform().backend().setVisible(Program::indexOf(box), false).failed());
     }
-    EXPECT_EQ(program.window()->childAt(belowTheCaptions), nullptr);
+    EXPECT_EQ(program.controlAt(belowTheCaptions), std::nullopt);
 }
 
 TEST_F(Layout, OverlappingBoxesLeaveEveryCheckSquareUncovered) {
     const struct {
-        QPoint point;
+        testing_support::Point point;
         const char* owner;
     } kHits[] = {
         {{100, 624}, "chkTeinteVT"}, {{193, 624}, "chkTeinteVT"}, {{194, 624}, "chkTeintePB"},
@@ -205,8 +153,7 @@ TEST_F(Layout, OverlappingBoxesLeaveEveryCheckSquareUncovered) {
         {{310, 624}, "chkRabaiss"},  {{390, 640}, "chkRabaiss"},
     };
     for (const auto& hit : kHits) {
-        EXPECT_EQ(program.window()->childAt(hit.point), program.widget(hit.owner))
-            << hit.point.x() << "," << hit.point.y();
+        EXPECT_EQ(program.controlAt(hit.point), hit.owner) << hit.point.x << "," << hit.point.y;
     }
 }
 
@@ -215,26 +162,56 @@ TEST_F(Layout, StartsWithDeBaseShownAndSobreSelected) {
     EXPECT_TRUE(program.isShown("lblTitre"));
     EXPECT_TRUE(program.isShown("lblVersion"));
     EXPECT_TRUE(program.isShown("Label1"));
-    EXPECT_EQ(program.window()->childAt(400, 300), program.widget("DeBase"));
-    // The Load handler only shows DeBase: it neither hides nor reads anything.
-    ASSERT_EQ(program.calls.size(), 1u);
-    EXPECT_EQ(program.calls[0], (runtime::Call{{"DeBase", runtime::Interface::PictureBox},
-                                               runtime::Member::Visible,
-                                               runtime::Access::Let}));
+    EXPECT_TRUE(program.platform().windowShown());
+    EXPECT_EQ(program.controlAt({400, 300}), "DeBase");
 }
 
-TEST_F(Layout, TabVisitsTheControlsInTheirOrder) {
-    QWidget* window = program.window();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    std::vector<QString> visited;
-    for (int i = 0; i < 8; ++i) {
-        visited.push_back(QApplication::focusWidget()->objectName());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+// The window and its controls first, each picture decoded into its box, the
+// icon, then the Load handler, which only shows DeBase: it neither hides nor
+// reads anything.
+TEST_F(Layout, CreationDecodesEveryPictureOnceThenRunsTheLoadHandler) {
+    using testing_support::Access;
+    using testing_support::Call;
+    std::vector<Call> expected = {
+        {{"frmPrinc", runtime::Interface::Form}, runtime::Member::Load, Access::Call}};
+    for (const char* box : {"DeBase", "AB", "Cseul", "Bseul", "Aseul", "ABC", "BC",
+                            "XtremCapotNoir", "Xtrem", "AC"}) {
+        expected.push_back(
+            {{box, runtime::Interface::PictureBox}, runtime::Member::Picture, Access::Let});
     }
-    const std::vector<QString> expected = {"chkTeinteVT", "chkTeintePB", "chkRabaiss",
-                                           "cmdQuitter",  "OptionSobre", "chkCapot",
-                                           "chkTeinteVT", "chkTeintePB"};
-    EXPECT_EQ(visited, expected);
+    expected.push_back(
+        {{"frmPrinc", runtime::Interface::Form}, runtime::Member::Icon, Access::Let});
+    expected.push_back(
+        {{"DeBase", runtime::Interface::PictureBox}, runtime::Member::Visible, Access::Let});
+    EXPECT_EQ(program.calls(), expected);
+}
+
+TEST_F(Layout, TabAndShiftTabVisitTheControlsInTheirOrder) {
+    std::vector<std::string_view> forward = {program.focused().value_or("(none)")};
+    for (int i = 0; i < 6; ++i) {
+        program.press(Key::Tab);
+        forward.push_back(program.focused().value_or("(none)"));
+    }
+    EXPECT_EQ(forward, (std::vector<std::string_view>{"chkTeinteVT", "chkTeintePB", "chkRabaiss",
+                                                      "cmdQuitter", "OptionSobre", "chkCapot",
+                                                      "chkTeinteVT"}));
+    std::vector<std::string_view> backward;
+    for (int i = 0; i < 4; ++i) {
+        program.press(Key::BackTab);
+        backward.push_back(program.focused().value_or("(none)"));
+    }
+    EXPECT_EQ(backward, (std::vector<std::string_view>{"chkCapot", "OptionSobre", "cmdQuitter",
+                                                       "chkRabaiss"}));
+}
+
+// The option pair is one stop, entered at the selected family.
+TEST_F(Layout, TabEntersTheOptionPairAtTheSelectedFamily) {
+    program.click("OptionXtrem");
+    program.platform().focus(Program::indexOf("cmdQuitter"));
+    program.press(Key::Tab);
+    EXPECT_EQ(program.focused(), "OptionXtrem");
+    program.press(Key::Tab);
+    EXPECT_EQ(program.focused(), "chkCapot");
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 // Hiding the photographs, and what the Load handler and ToutMasquer do when a
 // call fails.
-#include <QLabel>
-
 #include <gtest/gtest.h>
 
 #include "program.h"
@@ -9,10 +7,10 @@
 namespace {
 
 using preview::Photo;
-using runtime::Access;
-using runtime::Call;
 using runtime::Interface;
 using runtime::Member;
+using testing_support::Access;
+using testing_support::Call;
 using testing_support::Program;
 
 constexpr runtime::Status kFailure{static_cast<std::int32_t>(0x800A0005)};
@@ -22,15 +20,14 @@ Call setVisible(Photo photo) {
 }
 
 runtime::Status runToutMasquer(Program& program) {
-    return program.runtime().invoke(Member::ToutMasquer,
-                                    [&] { return program.form().ToutMasquer(); });
+    return program.runtime().invoke([&] { return program.form().ToutMasquer(); });
 }
 
 TEST(ToutMasquer, HidesAllTenWithTheirLabelsInIdentifierOrder) {
     Program program;
     program.start();
     ASSERT_EQ(program.shownPhotos().size(), 10u) << "all ten are created visible";
-    program.calls.clear();
+    program.calls().clear();
 
     EXPECT_EQ(runToutMasquer(program), runtime::kOk);
 
@@ -39,34 +36,36 @@ TEST(ToutMasquer, HidesAllTenWithTheirLabelsInIdentifierOrder) {
         EXPECT_FALSE(program.isShown(label)) << label;
     }
     EXPECT_TRUE(program.isShown("Label1")) << "it lies on the window, not in a box";
-    std::vector<Call> expected = {{program.runtime().window(), Member::ToutMasquer, Access::Call}};
+    EXPECT_EQ(program.controlAt({400, 300}), std::nullopt) << "the window shows through";
+    std::vector<Call> expected;
     for (const Photo photo : preview::kPhotos) {
         expected.push_back(setVisible(photo));
     }
-    EXPECT_EQ(program.calls, expected);
+    EXPECT_EQ(program.calls(), expected);
 }
 
 TEST(ToutMasquer, RunTwiceSetsEveryBoxAgainAndStillSucceeds) {
     Program program;
     program.start();
     ASSERT_EQ(runToutMasquer(program), runtime::kOk);
-    program.calls.clear();
+    program.calls().clear();
 
     EXPECT_EQ(runToutMasquer(program), runtime::kOk);
 
     EXPECT_TRUE(program.shownPhotos().empty());
-    EXPECT_EQ(program.calls.size(), 11u);
-    EXPECT_TRUE(program.raised.empty());
+    EXPECT_EQ(program.calls().size(), 10u);
+    EXPECT_TRUE(program.raised().empty());
 }
 
 TEST(ToutMasquer, ShowingABoxAgainShowsItsLabelsUnchanged) {
     Program program;
     program.start();
     ASSERT_EQ(runToutMasquer(program), runtime::kOk);
-    program.backend().setVisible(testing_support::indexOf("DeBase"), true);
+    ASSERT_FALSE(
+        program.platform().backend().setVisible(Program::indexOf("DeBase"), true).failed());
     EXPECT_TRUE(program.isShown("lblTitre"));
     EXPECT_TRUE(program.isShown("lblVersion"));
-    EXPECT_EQ(qobject_cast<QLabel*>(program.widget("lblVersion"))->text(), "Version 2");
+    EXPECT_EQ(program.platform().text(Program::indexOf("lblVersion")), "Version 2");
 }
 
 // A failure at box k leaves the boxes before it hidden, it and those after it
@@ -84,20 +83,9 @@ TEST(ToutMasquer, StopsAtTheFailingBoxAndHandsItsStatusBack) {
         std::vector<Photo> expectedShown(preview::kPhotos.begin() + static_cast<long>(k),
                                          preview::kPhotos.end());
         EXPECT_EQ(program.shownPhotos(), expectedShown);
-        ASSERT_EQ(program.raised.size(), 1u);
-        EXPECT_EQ(
-            program.raised[0],
-            (runtime::RaisedError{
-                kFailure, {preview::photoName(failing), Interface::PictureBox}, Member::Visible}));
+        EXPECT_EQ(program.calls().back(), setVisible(failing));
+        EXPECT_FALSE(program.ended()) << "the status is the caller's to raise";
     }
-}
-
-TEST(ChargementFenetre, OnlyShowsDeBase) {
-    Program program;
-    program.start();
-    EXPECT_EQ(program.calls, std::vector<Call>{setVisible(Photo::DeBase)});
-    EXPECT_TRUE(program.raised.empty());
-    EXPECT_TRUE(program.window()->isVisible());
 }
 
 // The error leaves the Load handler: the runtime reports it and the window
@@ -108,16 +96,16 @@ TEST(ChargementFenetre, AFailingShowEndsTheProgramBeforeTheWindowOpens) {
 
     program.start();
 
-    ASSERT_EQ(program.raised.size(), 1u);
-    EXPECT_EQ(program.raised[0].object.name, "DeBase");
-    EXPECT_EQ(program.raised[0].member, Member::Visible);
-    EXPECT_TRUE(program.backend().ended());
-    EXPECT_NE(program.backend().exitStatus(), 0);
-    EXPECT_EQ(program.backend().run(), program.backend().exitStatus());
-    EXPECT_FALSE(program.window()->isVisible());
+    EXPECT_EQ(program.raised(),
+              (std::vector<runtime::RaisedError>{
+                  {kFailure, {"DeBase", Interface::PictureBox}, Member::Visible}}));
+    EXPECT_TRUE(program.ended());
+    EXPECT_EQ(program.exitStatus(), 1);
+    EXPECT_EQ(program.run(), 1);
+    EXPECT_FALSE(program.platform().windowShown());
     ASSERT_EQ(program.boxes.size(), 1u);
-    EXPECT_TRUE(program.boxes[0].text.contains("DeBase.Visible"));
-    EXPECT_TRUE(program.boxes[0].text.contains("0x800A0005"));
+    EXPECT_NE(program.boxes[0].text.find("DeBase.Visible"), std::string::npos);
+    EXPECT_NE(program.boxes[0].text.find("0x800A0005"), std::string::npos);
 }
 
 }  // namespace

@@ -1,21 +1,13 @@
 #include "program.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QCheckBox>
-#include <QTest>
+#include <stdexcept>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "preview/selection.h"
 
 namespace runtime {
-
-void PrintTo(const Call& call, std::ostream* out) {
-    constexpr const char* kAccess[] = {"get", "let", "call"};
-    *out << kAccess[static_cast<int>(call.access)] << ' ' << call.object.name << '.'
-         << memberName(call.member) << " (" << interfaceName(call.object.iface) << ')';
-}
 
 void PrintTo(const RaisedError& error, std::ostream* out) {
     *out << std::hex << static_cast<std::uint32_t>(error.status.code) << std::dec << " at "
@@ -27,123 +19,107 @@ void PrintTo(const RaisedError& error, std::ostream* out) {
 
 namespace testing_support {
 
-runtime::ControlIndex indexOf(std::string_view name) {
-    for (runtime::ControlIndex i = 0; i < window::kFrmPrincControls.size(); ++i) {
-        if (window::kFrmPrincControls[i].name == name) {
+runtime::ControlIndex Program::indexOf(std::string_view name) {
+    for (runtime::ControlIndex i = 0; i < window::kForm.controls.size(); ++i) {
+        if (window::kForm.controls[i].name == name) {
             return i;
         }
     }
     throw std::invalid_argument(std::string(name));
 }
 
-QPoint clickPoint(std::string_view name) {
-    struct Point {
+Point clickPoint(std::string_view name) {
+    struct Place {
         std::string_view name;
-        QPoint point;
+        Point point;
     };
-    static constexpr Point kPoints[] = {
+    static constexpr Place kPoints[] = {
         {"chkTeinteVT", {120, 624}}, {"chkTeintePB", {220, 624}}, {"chkRabaiss", {320, 624}},
         {"chkCapot", {110, 650}},    {"OptionSobre", {20, 623}},  {"OptionXtrem", {20, 651}},
         {"cmdQuitter", {728, 640}},
     };
-    for (const Point& p : kPoints) {
-        if (p.name == name) {
-            return p.point;
+    for (const Place& place : kPoints) {
+        if (place.name == name) {
+            return place.point;
         }
     }
     throw std::invalid_argument(std::string(name));
 }
 
-Program::Program(std::unique_ptr<qtui::QtBackend> backend)
-    : backend_(backend ? std::move(backend) : std::make_unique<qtui::QtBackend>(window::kFrmPrinc)),
-      runtime_(window::kFrmPrinc, *backend_),
+Program::Program(const runtime::Form& form)
+    : platform_(makePlatform(form)),
+      recorder_(form, platform_->backend()),
+      runtime_(form, recorder_),
       form_(runtime_) {
-    runtime_.seam().beforeCall = [this](const runtime::Call& call) {
-        calls.push_back(call);
-        return failing_ && failing_(call) ? failure_ : runtime::kOk;
-    };
-    runtime_.seam().onRaise = [this](const runtime::RaisedError& error) {
-        raised.push_back(error);
-    };
-    closeBox = [](QMessageBox* box) { QTest::mouseClick(box->buttons().front(), Qt::LeftButton); };
-    form_.wireEvents(*backend_);
-    watchForBoxes();
+    form_.wireEvents(recorder_);
+    closeBoxesBy(BoxClosing::OkButton);
 }
 
-Program::~Program() {
-    boxWatcher_.stop();
-}
+Program::~Program() = default;
 
-void Program::watchForBoxes() {
-    // A box runs its own event loop; this timer fires inside it.
-    boxWatcher_.setInterval(5);
-    QObject::connect(&boxWatcher_, &QTimer::timeout, [this] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) {
-            return;
-        }
-        boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                         window()->isVisible()});
-        closeBox(box);
-    });
-    boxWatcher_.start();
+void Program::closeBoxesBy(BoxClosing how) {
+    platform_->watchBoxes([this](const SeenBox& box) { boxes.push_back(box); }, how);
 }
 
 void Program::start() {
-    runtime_.dispatch([this] { form_.ChargementFenetre(); });
-    if (!backend_->ended()) {
-        backend_->show();
-        QApplication::setActiveWindow(window());
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window()));
+    if (runtime_.open([this] { form_.ChargementFenetre(); })) {
+        platform_->show();
     }
 }
 
-void Program::failWhen(std::function<bool(const runtime::Call&)> matches, runtime::Status status) {
-    failing_ = std::move(matches);
-    failure_ = status;
+int Program::run() {
+    if (!runtime_.ended()) {
+        platform_->runLoop();
+    }
+    return runtime_.exitStatus();
 }
 
-QWidget* Program::widget(std::string_view name) const {
-    return backend_->control(indexOf(name));
+std::int16_t Program::value(std::string_view name) {
+    const runtime::ControlIndex index = indexOf(name);
+    runtime::ButtonState state = runtime::ButtonState::Clear;
+    EXPECT_FALSE(platform_->backend().state(index, state).failed()) << name;
+    return runtime::encodeValue(window::kForm.controls[index].kind, state);
 }
 
-std::int16_t Program::value(std::string_view name) const {
-    return backend_->value(indexOf(name));
-}
-
-bool Program::isShown(std::string_view name) const {
-    return widget(name)->isVisibleTo(window());
-}
-
-std::vector<preview::Photo> Program::shownPhotos() const {
+std::vector<preview::Photo> Program::shownPhotos() {
     std::vector<preview::Photo> shown;
     for (const preview::Photo photo : preview::kPhotos) {
-        if (isShown(preview::photoName(photo))) {
+        if (platform_->isShown(window::photoBox(photo))) {
             shown.push_back(photo);
         }
     }
     return shown;
 }
 
-std::optional<preview::Photo> Program::ruleForNativeState() const {
+std::optional<preview::Photo> Program::ruleForNativeState() {
     if (!preview::isSoberFamily(value("OptionSobre"))) {
         return preview::extremePhoto(value("chkCapot"));
     }
     return preview::soberPhoto(value("chkTeinteVT"), value("chkTeintePB"), value("chkRabaiss"));
 }
 
-void Program::clickAt(QPoint clientPixel) {
-    QWidget* target = window()->childAt(clientPixel);
-    ASSERT_NE(target, nullptr) << clientPixel.x() << "," << clientPixel.y();
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window(), clientPixel));
+std::optional<std::string_view> Program::controlAt(Point client) {
+    const auto index = platform_->controlAt(client);
+    return index ? std::optional(window::kForm.controls[*index].name) : std::nullopt;
+}
+
+std::optional<std::string_view> Program::focused() {
+    const auto index = platform_->focused();
+    return index ? std::optional(window::kForm.controls[*index].name) : std::nullopt;
 }
 
 void Program::click(std::string_view name) {
     clickAt(clickPoint(name));
 }
 
-void Program::pressKey(std::string_view name, int key, Qt::KeyboardModifiers modifiers) {
-    QTest::keyClick(widget(name), static_cast<Qt::Key>(key), modifiers);
+void Program::press(std::string_view name, Key key) {
+    platform_->focus(indexOf(name));
+    platform_->press(key);
+}
+
+std::vector<runtime::RaisedError> Program::raised() const {
+    return recorder_.errors.empty() ? std::vector<runtime::RaisedError>{}
+                                    : recorder_.errors.front().trail;
 }
 
 }  // namespace testing_support

@@ -1,97 +1,83 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <string>
 #include <string_view>
 #include <vector>
 
-#include <QMessageBox>
-#include <QPoint>
-#include <QTimer>
-#include <QWidget>
-
+#include "platform.h"
 #include "preview/photo.h"
+#include "recording_backend.h"
 #include "window/frmPrinc.h"
-#include "window/frmPrinc_description.h"
-#include "window/qt/qt_backend.h"
+#include "window/frmPrinc_form.h"
 #include "window/runtime/runtime.h"
 
 // Readable test output; found by argument-dependent lookup.
 namespace runtime {
-void PrintTo(const Call& call, std::ostream* out);
 void PrintTo(const RaisedError& error, std::ostream* out);
 }  // namespace runtime
 
 namespace testing_support {
 
-// A message box as the user saw it.
-struct SeenBox {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    bool windowStillShown = false;
-};
-
-// The real program in process: the Qt backend, the runtime and frmPrinc,
-// wired as main() wires them, with every call and raised error recorded
-// through the runtime's seam. Modal boxes are recorded and closed.
+// The real program in process: the platform's real backend wrapped in a
+// recording one, the runtime and frmPrinc, wired as main() wires them. Every
+// modal box is recorded and closed.
 class Program {
   public:
-    explicit Program(std::unique_ptr<qtui::QtBackend> backend = nullptr);
+    explicit Program(const runtime::Form& form = window::kForm);
     ~Program();
 
-    // Runs the Load handler and shows the window, as the start routine does.
+    // Creates the window, runs the Load handler and shows the window, as the
+    // start routine does, short of running the message loop.
     void start();
+    // The message loop until the program ends; returns the exit status.
+    int run();
 
-    // Makes every call that matches fail with `status`.
-    void failWhen(std::function<bool(const runtime::Call&)> matches,
-                  runtime::Status status = runtime::kUnspecifiedFailure);
+    void failWhen(std::function<bool(const Call&)> matches,
+                  runtime::Status status = runtime::kUnspecifiedFailure) {
+        recorder_.failWhen(std::move(matches), status);
+    }
+    void closeBoxesBy(BoxClosing how);
 
-    QWidget* window() const { return backend_->window(); }
-    QWidget* widget(std::string_view name) const;
-    std::int16_t value(std::string_view name) const;
-    bool isShown(std::string_view name) const;
-
+    std::int16_t value(std::string_view name);
+    bool isShown(std::string_view name) { return platform_->isShown(indexOf(name)); }
     // The photographs whose boxes are visible, in identifier order.
-    std::vector<preview::Photo> shownPhotos() const;
+    std::vector<preview::Photo> shownPhotos();
     // What the selection rule gives for the states the native controls hold.
-    std::optional<preview::Photo> ruleForNativeState() const;
+    std::optional<preview::Photo> ruleForNativeState();
+    std::optional<std::string_view> controlAt(Point client);
+    std::optional<std::string_view> focused();
 
-    // A left click at a pixel of the window's client area, delivered to the
-    // widget that lies there, as the toolkit would.
-    void clickAt(QPoint clientPixel);
+    // A left click at a pixel of the client area, as the user's hand gives it.
+    void clickAt(Point client) { platform_->clickAt(client); }
     // A click on a control at a point that only it covers.
     void click(std::string_view name);
-    void pressKey(std::string_view name, int key, Qt::KeyboardModifiers modifiers = {});
+    void press(Key key) { platform_->press(key); }
+    void press(std::string_view name, Key key);
 
+    Platform& platform() { return *platform_; }
+    RecordingBackend& recorder() { return recorder_; }
     runtime::Runtime& runtime() { return runtime_; }
     window::frmPrinc& form() { return form_; }
-    qtui::QtBackend& backend() { return *backend_; }
+    bool ended() const { return runtime_.ended(); }
+    int exitStatus() const { return runtime_.exitStatus(); }
 
-    std::vector<runtime::Call> calls;
-    std::vector<runtime::RaisedError> raised;
+    std::vector<Call>& calls() { return recorder_.calls; }
+    // The errors raised, in the order they were raised, of the one report.
+    std::vector<runtime::RaisedError> raised() const;
     std::vector<SeenBox> boxes;
-    // How each box is closed: by default a click on its OK button.
-    std::function<void(QMessageBox*)> closeBox;
+
+    static runtime::ControlIndex indexOf(std::string_view name);
 
   private:
-    void watchForBoxes();
-
-    std::unique_ptr<qtui::QtBackend> backend_;
+    std::unique_ptr<Platform> platform_;
+    RecordingBackend recorder_;
     runtime::Runtime runtime_;
     window::frmPrinc form_;
-    std::function<bool(const runtime::Call&)> failing_;
-    runtime::Status failure_;
-    QTimer boxWatcher_;
 };
 
 // Points of the client area that only the named control covers.
-QPoint clickPoint(std::string_view name);
-
-runtime::ControlIndex indexOf(std::string_view name);
+Point clickPoint(std::string_view name);
 
 }  // namespace testing_support

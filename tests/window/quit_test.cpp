@@ -1,9 +1,4 @@
 // The Quit button, its information box, and what an error leaving a handler does.
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTest>
-
 #include <gtest/gtest.h>
 
 #include "program.h"
@@ -12,126 +7,108 @@
 
 namespace {
 
-using runtime::Access;
-using runtime::Call;
+using runtime::Interface;
 using runtime::Member;
+using testing_support::Access;
+using testing_support::BoxClosing;
+using testing_support::Call;
+using testing_support::Key;
 using testing_support::Program;
 
-QString qstr(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-// Keeps what the program hands to the message box, then shows the real one.
-class HandOverRecorder final : public qtui::QtBackend {
-  public:
-    HandOverRecorder() : QtBackend(window::kFrmPrinc) {}
-    void messageBox(const runtime::Text& prompt, std::int32_t style,
-                    const runtime::Text& title) override {
-        handed.push_back({prompt, style, title});
-        QtBackend::messageBox(prompt, style, title);
-    }
-    struct HandOver {
-        runtime::Text prompt;
-        std::int32_t style;
-        runtime::Text title;
-    };
-    std::vector<HandOver> handed;
-};
-
-const QString kSiteLine = "Retrouvez-nous sur " + qstr(window::kSiteHost) + " !!!";
-const QString kCreditLine = "Réalisation : " + qstr(window::kCreditPage);
+const std::string kSiteLine = "Retrouvez-nous sur " + std::string(window::kSiteHost) + " !!!";
+const std::string kCreditLine = "Réalisation : " + std::string(window::kCreditPage);
+const Call kUnload{{"Global", Interface::Global}, Member::Unload, Access::Call};
 
 TEST(Quit, HandsOverTheTwoLinesJoinedByTwoCarriageReturns) {
-    auto backend = std::make_unique<HandOverRecorder>();
-    HandOverRecorder& recorder = *backend;
-    Program program(std::move(backend));
+    Program program;
     program.start();
 
     program.click("cmdQuitter");
 
-    ASSERT_EQ(recorder.handed.size(), 1u);
-    const auto& handed = recorder.handed[0];
-    const QString prompt = QString::fromStdU16String(handed.prompt);
-    EXPECT_EQ(prompt, kSiteLine + "\r\r" + kCreditLine);
-    EXPECT_EQ(prompt.count(QChar(13)), 2);
-    EXPECT_EQ(prompt.count(QChar(10)), 0);
-    EXPECT_EQ(handed.style, 64);
-    EXPECT_EQ(QString::fromStdU16String(handed.title), qstr(window::kRightsNotice));
-    EXPECT_TRUE(qstr(window::kCreditPage).startsWith("https://"));
+    ASSERT_EQ(program.recorder().messageBoxes.size(), 1u);
+    const runtime::MessageBoxRequest& handed = program.recorder().messageBoxes[0];
+    EXPECT_EQ(runtime::toUtf8(handed.prompt), kSiteLine + "\r\r" + kCreditLine);
+    EXPECT_EQ(handed.icon, runtime::MessageIcon::Information);
+    EXPECT_EQ(runtime::toUtf8(handed.title), window::kRightsNotice);
+    EXPECT_TRUE(window::kCreditPage.starts_with("https://"));
 }
 
 TEST(Quit, ShowsAnInformationBoxOverTheWindowThenEnds) {
     Program program;
     program.start();
     program.click("chkTeinteVT");
-    program.calls.clear();
+    program.calls().clear();
 
     program.click("cmdQuitter");
 
     ASSERT_EQ(program.boxes.size(), 1u);
     const testing_support::SeenBox& box = program.boxes[0];
-    EXPECT_EQ(box.title, qstr(window::kRightsNotice));
+    EXPECT_EQ(box.title, window::kRightsNotice);
     EXPECT_EQ(box.text, kSiteLine + "\n\n" + kCreditLine) << "an empty line between the two";
-    EXPECT_EQ(box.icon, QMessageBox::Information);
-    EXPECT_EQ(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(box.icon, runtime::MessageIcon::Information);
+    EXPECT_TRUE(box.okOnly);
     EXPECT_TRUE(box.windowStillShown);
 
-    EXPECT_EQ(program.calls,
-              (std::vector<Call>{{runtime::Global::object, Member::Unload, Access::Call}}));
-    EXPECT_FALSE(program.window()->isVisible());
-    EXPECT_TRUE(program.backend().ended());
-    EXPECT_EQ(program.backend().exitStatus(), 0);
+    EXPECT_EQ(program.calls(), std::vector<Call>{kUnload});
+    EXPECT_FALSE(program.platform().windowShown());
+    EXPECT_TRUE(program.ended());
+    EXPECT_EQ(program.exitStatus(), 0);
     EXPECT_EQ(program.value("chkTeinteVT"), 1) << "nothing was changed on the way out";
 }
 
 TEST(Quit, EveryWayOfClosingTheBoxEndsTheProgram) {
     const struct {
         const char* way;
-        std::function<void(QMessageBox*)> close;
+        BoxClosing closing;
     } kWays[] = {
-        {"OK",
-         [](QMessageBox* box) { QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton); }},
-        {"Enter", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }},
-        {"Escape", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }},
-        {"close button", [](QMessageBox* box) { box->close(); }},
+        {"OK", BoxClosing::OkButton},
+        {"Enter", BoxClosing::Enter},
+        {"Escape", BoxClosing::Escape},
+        {"close button", BoxClosing::CloseButton},
     };
     for (const auto& way : kWays) {
         SCOPED_TRACE(way.way);
         Program program;
-        program.closeBox = way.close;
+        program.closeBoxesBy(way.closing);
         program.start();
         program.click("cmdQuitter");
         EXPECT_EQ(program.boxes.size(), 1u);
-        EXPECT_TRUE(program.backend().ended());
-        EXPECT_EQ(program.backend().exitStatus(), 0);
-        EXPECT_FALSE(program.window()->isVisible());
+        EXPECT_TRUE(program.ended());
+        EXPECT_EQ(program.exitStatus(), 0);
+        EXPECT_FALSE(program.platform().windowShown());
     }
 }
 
 TEST(Quit, AltQPressesTheButton) {
     Program program;
     program.start();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(program.window()));
-    QTest::keyClick(program.window(), Qt::Key_Q, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return program.backend().ended(); }));
+    program.press("chkRabaiss", Key::AltQ);
+    program.platform().processEvents(200);
+    EXPECT_TRUE(program.ended());
     EXPECT_EQ(program.boxes.size(), 1u);
-    EXPECT_EQ(program.backend().exitStatus(), 0);
+    EXPECT_EQ(program.exitStatus(), 0);
 }
 
 TEST(Quit, NeitherEscapeNorEnterPressesItFromAnotherControl) {
     Program program;
     program.start();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(program.window()));
     for (const char* control : {"chkTeinteVT", "OptionSobre", "chkCapot"}) {
-        program.widget(control)->setFocus();
-        for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
-            QTest::keyClick(QApplication::focusWidget(), key);
-        }
+        program.press(control, Key::Escape);
+        program.press(control, Key::Return);
     }
-    QTest::qWait(200);  // past the delay of an animated click
+    program.platform().processEvents(200);  // past the delay of an animated click
     EXPECT_TRUE(program.boxes.empty());
-    EXPECT_FALSE(program.backend().ended());
-    EXPECT_TRUE(program.window()->isVisible());
+    EXPECT_FALSE(program.ended());
+    EXPECT_TRUE(program.platform().windowShown());
+}
+
+TEST(Quit, EnterPressesItWhenItHasTheFocus) {
+    Program program;
+    program.start();
+    program.press("cmdQuitter", Key::Return);
+    program.platform().processEvents(200);
+    EXPECT_EQ(program.boxes.size(), 1u);
+    EXPECT_TRUE(program.ended());
 }
 
 // The error raised by the unload leaves the handler: the runtime reports it
@@ -143,39 +120,44 @@ TEST(Quit, AFailingUnloadIsReportedAndTheProgramStillEnds) {
 
     program.click("cmdQuitter");
 
-    ASSERT_EQ(program.raised.size(), 1u);
-    EXPECT_EQ(program.raised[0], (runtime::RaisedError{runtime::kUnspecifiedFailure,
-                                                       runtime::Global::object, Member::Unload}));
-    EXPECT_EQ(program.raised[0].object.iface, runtime::Interface::Global);
+    EXPECT_EQ(program.raised(),
+              (std::vector<runtime::RaisedError>{
+                  {runtime::kUnspecifiedFailure, kUnload.object, Member::Unload}}));
     ASSERT_EQ(program.boxes.size(), 2u);
-    EXPECT_EQ(program.boxes[0].icon, QMessageBox::Information);
-    EXPECT_EQ(program.boxes[1].icon, QMessageBox::Critical);
-    EXPECT_TRUE(program.boxes[1].text.contains("Global.Unload"));
-    EXPECT_TRUE(program.backend().ended());
-    EXPECT_NE(program.backend().exitStatus(), 0);
-    EXPECT_FALSE(program.window()->isVisible());
+    EXPECT_EQ(program.boxes[0].icon, runtime::MessageIcon::Information);
+    EXPECT_EQ(program.boxes[1].icon, runtime::MessageIcon::Critical);
+    EXPECT_NE(program.boxes[1].text.find("Global.Unload"), std::string::npos);
+    EXPECT_TRUE(program.ended());
+    EXPECT_EQ(program.exitStatus(), 1);
+    EXPECT_FALSE(program.platform().windowShown());
 }
 
 // The whole road in a child process: the real message loop, a click, a
-// failing CocheDecoche, the error box, the line on standard error, the exit.
+// failing call deep in CocheDecoche, the error box, the line on standard
+// error, the exit.
 TEST(RuntimeErrorDeathTest, ShowsABoxWritesTheLineAndExitsWithFailure) {
     EXPECT_EXIT(
         {
             Program program;
-            program.failWhen([](const Call& call) { return call.member == Member::CocheDecoche; },
-                             runtime::Status{static_cast<std::int32_t>(0x800A0009)});
+            // The second: ToutMasquer hides Aseul before CocheDecoche shows it.
+            program.failWhen(
+                [n = 0](const Call& call) mutable {
+                    return call.object.name == "Aseul" && call.member == Member::Visible &&
+                           ++n == 2;
+                },
+                runtime::Status{static_cast<std::int32_t>(0x800A0009)});
             program.start();
-            QTimer::singleShot(0, [&] { program.click("chkTeinteVT"); });
-            const int status = program.backend().run();
+            program.click("chkTeinteVT");
+            const int status = program.run();
             for (const testing_support::SeenBox& box : program.boxes) {
-                std::fprintf(stderr, "box [%s]: %s\n", box.title.toUtf8().constData(),
-                             box.text.toUtf8().constData());
+                std::fprintf(stderr, "box [%s]: %s\n", box.title.c_str(), box.text.c_str());
             }
             std::exit(status);
         },
         ::testing::ExitedWithCode(1),
-        "Erreur d.+ l'appel de frmPrinc\\.CocheDecoche a .+ \\(statut 0x800A0009\\)\\.\n"
-        "(.*\n)*box \\[Tarvelle's Vernisso\\]: Erreur d.+frmPrinc\\.CocheDecoche");
+        "Erreur d.+ l'appel de Aseul\\.Visible a .+ \\(statut 0x800A0009\\), dans "
+        "frmPrinc\\.CocheDecoche\\.\n"
+        "(.*\n)*box \\[Tarvelle's Vernisso\\]: Erreur d.+Aseul\\.Visible");
 }
 
 }  // namespace

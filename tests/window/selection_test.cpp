@@ -1,11 +1,7 @@
 // Choosing options with the mouse and the keyboard, and the photograph shown
 // after every change.
+#include <algorithm>
 #include <random>
-
-#include <QAbstractButton>
-#include <QApplication>
-#include <QLabel>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -14,45 +10,31 @@
 namespace {
 
 using preview::Photo;
-using runtime::Access;
-using runtime::Call;
 using runtime::Interface;
 using runtime::Member;
+using testing_support::Access;
+using testing_support::Call;
+using testing_support::Key;
 using testing_support::Program;
 
 using Photos = std::vector<Photo>;
 
-// A backend on which clearing a box from code raises its Click, as some
-// platforms do; the end state must not depend on it.
-class ClickOnChangeBackend final : public qtui::QtBackend {
-  public:
-    ClickOnChangeBackend() : QtBackend(window::kFrmPrinc) {}
-    void setValue(runtime::ControlIndex control, std::int16_t value) override {
-        const bool changes = this->value(control) != value;
-        QtBackend::setValue(control, value);
-        if (changes) {
-            emit qobject_cast<QAbstractButton*>(this->control(control))->clicked(false);
-        }
-    }
-};
-
-struct Platform {
+// Whether clearing a box from code raises its Click, as some platforms do;
+// the end state must not depend on it.
+struct Behaviour {
     const char* name;
-    std::unique_ptr<qtui::QtBackend> (*make)();
+    bool clickOnChange;
 };
 
-const Platform kPlatforms[] = {
-    {"clear raises no Click", [] { return std::unique_ptr<qtui::QtBackend>(); }},
-    {"clear raises Click",
-     []() -> std::unique_ptr<qtui::QtBackend> { return std::make_unique<ClickOnChangeBackend>(); }},
-};
+constexpr Behaviour kBehaviours[] = {{"clear raises no Click", false},
+                                     {"clear raises Click", true}};
 
-std::unique_ptr<Program> started(const Platform& platform = kPlatforms[0]) {
-    auto program = std::make_unique<Program>(platform.make());
+std::unique_ptr<Program> started(const Behaviour& behaviour = kBehaviours[0]) {
+    auto program = std::make_unique<Program>();
+    program->recorder().clickOnChange = behaviour.clickOnChange;
     program->start();
     return program;
 }
-
 struct SoberCase {
     std::vector<const char*> ticked;
     Photo photo;
@@ -82,13 +64,12 @@ TEST(Selection, EachSoberCombinationShowsItsPhotographAlone) {
             program->click(box);
         }
         EXPECT_EQ(program->shownPhotos(), Photos{c.photo});
-        QWidget* box = program->widget(preview::photoName(c.photo));
-        EXPECT_EQ(program->window()->childAt(400, 300), box);
+        EXPECT_EQ(program->controlAt({400, 300}), preview::photoName(c.photo));
         if (c.caption != nullptr) {
-            auto* label = box->findChild<QLabel*>();
-            ASSERT_NE(label, nullptr);
-            EXPECT_EQ(label->text(), QString::fromUtf8(c.caption));
-            EXPECT_TRUE(label->isVisible());
+            // The box's caption label, listed right after it.
+            const auto label = window::photoBox(c.photo) + 1;
+            EXPECT_EQ(program->platform().text(label), c.caption);
+            EXPECT_TRUE(program->platform().isShown(label));
         }
     }
 }
@@ -165,10 +146,10 @@ TEST(FamilySwitch, FollowsTheSwitchTableOnEveryPlatformBehaviour) {
          {Photo::DeBase, Photo::Xtrem},
          {}},
     };
-    for (const Platform& platform : kPlatforms) {
+    for (const Behaviour& behaviour : kBehaviours) {
         for (const SwitchRow& row : kRows) {
-            SCOPED_TRACE(std::string(platform.name) + ": " + row.description);
-            auto program = started(platform);
+            SCOPED_TRACE(std::string(behaviour.name) + ": " + row.description);
+            auto program = started(behaviour);
             if (row.startExtreme) {
                 program->click("OptionXtrem");
             }
@@ -206,14 +187,12 @@ TEST(FamilySwitch, SelectingTheSelectedFamilyAgainKeepsThePhotograph) {
 
 TEST(FamilySwitch, ArrowKeysMoveBetweenTheTwoFamilies) {
     auto program = started();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(program->window()));
     program->click("chkTeinteVT");
-    program->widget("OptionSobre")->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    program->press("OptionSobre", Key::Down);
     EXPECT_EQ(program->value("OptionXtrem"), -1);
     EXPECT_EQ(program->value("chkTeinteVT"), 0);
     EXPECT_EQ(program->shownPhotos(), Photos{Photo::Xtrem});
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    program->press(Key::Up);
     EXPECT_EQ(program->value("OptionSobre"), -1);
     EXPECT_EQ(program->shownPhotos(), Photos{Photo::DeBase});
 }
@@ -231,20 +210,17 @@ TEST(Selection, ClicksOnOverlapsReachTheUpperBox) {
 
 TEST(Selection, SpaceTogglesTheFocusedBox) {
     auto program = started();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(program->window()));
-    ASSERT_EQ(QApplication::focusWidget(), program->widget("chkTeinteVT"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_EQ(program->focused(), "chkTeinteVT");
+    program->press(Key::Space);
     EXPECT_EQ(program->value("chkTeinteVT"), 1);
     EXPECT_EQ(program->shownPhotos(), Photos{Photo::Aseul});
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    program->press(Key::Space);
     EXPECT_EQ(program->value("chkTeinteVT"), 0);
     EXPECT_EQ(program->shownPhotos(), Photos{Photo::DeBase});
 }
 
-TEST(Selection, EachBoxClickRunsCocheDecocheOnceInItsOrder) {
+TEST(Selection, EachClickHidesAllThenReadsTheFamilyAndItsBoxesInOrder) {
     auto program = started();
-    const Call cocheDecoche{program->runtime().window(), Member::CocheDecoche, Access::Call};
-    const Call toutMasquer{program->runtime().window(), Member::ToutMasquer, Access::Call};
     const auto get = [](const char* name, Interface iface) {
         return Call{{name, iface}, Member::Value, Access::Get};
     };
@@ -252,36 +228,37 @@ TEST(Selection, EachBoxClickRunsCocheDecocheOnceInItsOrder) {
         return Call{
             {preview::photoName(photo), Interface::PictureBox}, Member::Visible, Access::Let};
     };
-    std::vector<Call> hideAll = {toutMasquer};
+    std::vector<Call> hideAll;
     for (const Photo photo : preview::kPhotos) {
         hideAll.push_back(setVisible(photo));
     }
 
-    program->calls.clear();
+    program->calls().clear();
     program->click("chkTeintePB");
-    std::vector<Call> sober = {cocheDecoche};
-    sober.insert(sober.end(), hideAll.begin(), hideAll.end());
+    std::vector<Call> sober = hideAll;
     sober.insert(sober.end(),
                  {get("OptionSobre", Interface::OptionButton),
                   get("chkTeinteVT", Interface::CheckBox), get("chkTeintePB", Interface::CheckBox),
                   get("chkRabaiss", Interface::CheckBox), setVisible(Photo::Bseul)});
-    EXPECT_EQ(program->calls, sober);
+    EXPECT_EQ(program->calls(), sober);
 
     program->click("OptionXtrem");
-    program->calls.clear();
+    program->calls().clear();
     program->click("chkCapot");
-    std::vector<Call> extreme = {cocheDecoche};
-    extreme.insert(extreme.end(), hideAll.begin(), hideAll.end());
+    std::vector<Call> extreme = hideAll;
     extreme.insert(extreme.end(),
                    {get("OptionSobre", Interface::OptionButton),
                     get("chkCapot", Interface::CheckBox), setVisible(Photo::XtremCapotNoir)});
-    EXPECT_EQ(program->calls, extreme);
+    EXPECT_EQ(program->calls(), extreme);
 }
 
 // A box state the user cannot give (greyed) matches no sober photograph.
 TEST(Selection, GreyedSoberBoxShowsNoPhotograph) {
     auto program = started();
-    program->backend().setValue(testing_support::indexOf("chkTeintePB"), 2);
+    ASSERT_FALSE(program->platform()
+                     .backend()
+                     .setState(Program::indexOf("chkTeintePB"), runtime::ButtonState::Greyed)
+                     .failed());
     program->click("chkTeinteVT");
     EXPECT_TRUE(program->shownPhotos().empty());
     program->click("OptionXtrem");
@@ -299,9 +276,7 @@ TEST(Selection, RandomUseAlwaysShowsTheOnePhotographOfTheRule) {
         if (action < 6) {
             program->click(kControls[action]);
         } else {
-            QWidget* box = program->widget(kBoxes[action - 6]);
-            box->setFocus();
-            QTest::keyClick(box, Qt::Key_Space);
+            program->press(kBoxes[action - 6], Key::Space);
         }
         const auto expected = program->ruleForNativeState();
         ASSERT_TRUE(expected.has_value()) << "step " << step;

@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "window/frmPrinc_description.h"
+#include "window/frmPrinc_form.h"
 #include "window/program.h"
 #include "window/qt/qt_backend.h"
 
@@ -12,6 +12,6 @@ int main() {
     static char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
     qtui::configureApplication();
-    qtui::QtBackend backend(window::kFrmPrinc);
+    qtui::QtBackend backend(window::kForm);
     return window::runProgram(backend);
 }

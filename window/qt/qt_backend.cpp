@@ -1,12 +1,8 @@
 #include "window/qt/qt_backend.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -20,22 +16,19 @@
 #include <QStyle>
 #include <QStyleFactory>
 
-#include "assets/assets.h"
 #include "assets/ico.h"
 #include "assets/jpeg.h"
 
 namespace qtui {
 namespace {
 
-using runtime::ControlDescription;
+using runtime::ButtonState;
 using runtime::Kind;
+using runtime::ResolvedControl;
+using runtime::Status;
 
-int px(int twips) {
-    return runtime::toPixels(twips);
-}
-
-QRect pixelRect(const runtime::TwipsRect& rect) {
-    return {px(rect.left), px(rect.top), px(rect.width), px(rect.height)};
+QRect toQRect(const runtime::PixelRect& rect) {
+    return {rect.x, rect.y, rect.width, rect.height};
 }
 
 QString toQString(std::string_view utf8) {
@@ -46,30 +39,25 @@ QString toQString(const runtime::Text& text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QFont toQFont(const runtime::Font& font) {
-    QFont qfont{toQString(font.face)};
+QFont toQFont(const ResolvedControl& control) {
+    QFont font{toQString(control.font.face)};
     // The layout is in pixels at 96 dots per inch, so the fonts are too.
-    qfont.setPixelSize(static_cast<int>(std::lround(font.points * 96.0 / 72.0)));
-    qfont.setWeight(static_cast<QFont::Weight>(font.weight));
-    qfont.setItalic(font.italic);
-    return qfont;
+    font.setPixelSize(control.fontPixels);
+    font.setWeight(static_cast<QFont::Weight>(control.font.weight));
+    font.setItalic(control.font.italic);
+    return font;
 }
 
-QImage decodePhotograph(preview::Photo photo) {
-    const auto decoded = assets::decodeJpeg(assets::photograph(photo));
-    if (!decoded) {
-        return {};
-    }
-    const QImage view(decoded->rgb.data(), decoded->width, decoded->height, decoded->width * 3,
-                      QImage::Format_RGB888);
-    return view.convertToFormat(QImage::Format_RGB32);
-}
-
-// A picture box without a frame: its photograph at natural size from the top-left corner.
+// A picture box without a frame: its photograph at natural size from the
+// top-left corner, once it has been loaded.
 class PictureBox final : public QWidget {
   public:
-    PictureBox(QImage picture, QWidget* parent) : QWidget(parent), picture_(std::move(picture)) {
+    explicit PictureBox(QWidget* parent) : QWidget(parent) {}
+
+    void setPicture(QImage picture) {
+        picture_ = std::move(picture);
         setAttribute(Qt::WA_OpaquePaintEvent, !picture_.isNull());
+        update();
     }
 
   protected:
@@ -82,58 +70,51 @@ class PictureBox final : public QWidget {
     QImage picture_;
 };
 
-QWidget* createLabel(const ControlDescription& description, QWidget* parent) {
-    auto* label = new QLabel(toQString(description.caption), parent);
+QWidget* createLabel(const ResolvedControl& control, QWidget* parent) {
+    auto* label = new QLabel(toQString(control.caption), parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    const Qt::Alignment horizontal =
-        description.alignment == runtime::Alignment::Right    ? Qt::AlignRight
-        : description.alignment == runtime::Alignment::Center ? Qt::AlignHCenter
-                                                              : Qt::AlignLeft;
+    const Qt::Alignment horizontal = control.alignment == runtime::Alignment::Right ? Qt::AlignRight
+                                     : control.alignment == runtime::Alignment::Center
+                                         ? Qt::AlignHCenter
+                                         : Qt::AlignLeft;
     label->setAlignment(horizontal | Qt::AlignTop);
-    if (description.borderStyle == runtime::BorderStyle::FixedSingle) {
+    if (control.framed) {
         label->setFrameStyle(QFrame::Box | QFrame::Plain);
         label->setLineWidth(1);
     }
-    label->setAutoFillBackground(description.backStyle == runtime::BackStyle::Opaque);
+    label->setAutoFillBackground(!control.transparent);
     return label;
 }
 
-QWidget* createControl(const ControlDescription& description, QWidget* parent) {
-    switch (description.kind) {
-        case Kind::PictureBox: {
-            auto* box = new PictureBox(decodePhotograph(*description.picture), parent);
-            box->setFocusPolicy(Qt::NoFocus);
+QWidget* createControl(const ResolvedControl& control, QWidget* parent) {
+    switch (control.kind) {
+        case Kind::PictureBox:
+            return new PictureBox(parent);
+        case Kind::Label:
+            return createLabel(control, parent);
+        case Kind::CheckBox: {
+            auto* box = new QCheckBox(toQString(control.caption), parent);
+            box->setCheckState(control.initialState == ButtonState::Set      ? Qt::Checked
+                               : control.initialState == ButtonState::Greyed ? Qt::PartiallyChecked
+                                                                             : Qt::Unchecked);
             return box;
         }
-        case Kind::Label:
-            return createLabel(description, parent);
-        case Kind::CheckBox:
-            return new QCheckBox(toQString(description.caption), parent);
         case Kind::OptionButton: {
             // Option buttons on one parent form one exclusive group.
-            auto* button = new QRadioButton(toQString(description.caption), parent);
-            button->setChecked(description.value != 0);
+            auto* button = new QRadioButton(toQString(control.caption), parent);
+            button->setChecked(control.initialState == ButtonState::Set);
             return button;
         }
         case Kind::CommandButton: {
-            auto* button = new QPushButton(toQString(description.caption), parent);
-            button->setAutoDefault(false);
+            // Enter presses it while it has the focus, and never from elsewhere.
+            auto* button = new QPushButton(toQString(control.caption), parent);
+            button->setAutoDefault(true);
             button->setDefault(false);
             return button;
         }
     }
     return nullptr;
-}
-
-QIcon decodeWindowIcon() {
-    const auto decoded = assets::decodeIcon(assets::windowIcon());
-    if (!decoded) {
-        return {};
-    }
-    const QImage view(decoded->rgba.data(), decoded->width, decoded->height, decoded->width * 4,
-                      QImage::Format_RGBA8888);
-    return QIcon(QPixmap::fromImage(view.copy()));
 }
 
 // The window: once it has closed, from its title bar or by unloading, the
@@ -155,15 +136,27 @@ class FormWindow final : public QWidget {
     std::function<void()> closed_;
 };
 
+QMessageBox::Icon toQIcon(runtime::MessageIcon icon) {
+    switch (icon) {
+        case runtime::MessageIcon::Critical:
+            return QMessageBox::Critical;
+        case runtime::MessageIcon::Question:
+            return QMessageBox::Question;
+        case runtime::MessageIcon::Warning:
+            return QMessageBox::Warning;
+        case runtime::MessageIcon::Information:
+            return QMessageBox::Information;
+        case runtime::MessageIcon::None:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
 // The program's boxes show plain text and a plain OK button, as on Windows.
 void showModal(QMessageBox& box) {
     box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Ok)->setIcon(QIcon());
     box.exec();
-}
-
-bool takesFocus(Kind kind) {
-    return kind == Kind::CheckBox || kind == Kind::OptionButton || kind == Kind::CommandButton;
 }
 
 }  // namespace
@@ -175,41 +168,54 @@ void configureApplication() {
     QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    // The controls' own font: the classic 8-point dialog face.
-    QFont dialogFont(QStringLiteral("MS Sans Serif"));
+    // The boxes' font, as the controls'.
+    QFont dialogFont(toQString(runtime::kDefaultControlFont.face));
     dialogFont.setPixelSize(11);
     QApplication::setFont(dialogFont);
 }
 
-QtBackend::QtBackend(const runtime::WindowDescription& description) : description_(description) {
-    const auto closed = [this] {
-        if (loop_ != nullptr) {
-            loop_->exit(ended_ ? exitStatus_ : 0);
-        }
-    };
-    window_ = std::make_unique<FormWindow>(
-        closed, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                    Qt::MSWindowsFixedSizeDialogHint);
-    window_->setWindowTitle(toQString(description.caption));
-    window_->setWindowIcon(decodeWindowIcon());
-    window_->setFixedSize(px(description.clientWidth), px(description.clientHeight));
+QtBackend::QtBackend(const runtime::Form& form)
+    : form_(form), clickHandlers_(form.controls.size()) {}
 
-    const auto& controls = description.controls;
-    controls_.reserve(controls.size());
-    for (const ControlDescription& control : controls) {
-        QWidget* parent = window_.get();
-        if (!control.parent.empty()) {
-            const auto it = std::find_if(controls.begin(), controls.end(),
-                                         [&](const auto& c) { return c.name == control.parent; });
-            parent = controls_[static_cast<std::size_t>(it - controls.begin())];
-        }
+QtBackend::~QtBackend() = default;
+
+Status QtBackend::createWindow() {
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    const runtime::ResolvedWindow& description = form_.window;
+    if (description.maxButton) {
+        flags |= Qt::WindowMaximizeButtonHint;
+    }
+    if (description.minButton) {
+        flags |= Qt::WindowMinimizeButtonHint;
+    }
+    if (!description.resizable) {
+        flags |= Qt::MSWindowsFixedSizeDialogHint;
+    }
+    window_ = std::make_unique<FormWindow>(
+        [this] {
+            if (loop_ != nullptr) {
+                loop_->exit();
+            }
+        },
+        flags);
+    window_->setWindowTitle(toQString(description.caption));
+    if (description.resizable) {
+        window_->resize(description.clientWidth, description.clientHeight);
+    } else {
+        window_->setFixedSize(description.clientWidth, description.clientHeight);
+    }
+
+    controls_.clear();
+    for (runtime::ControlIndex i = 0; i < form_.controls.size(); ++i) {
+        const ResolvedControl& control = form_.controls[i];
+        QWidget* parent =
+            control.parent == runtime::kOnWindow ? window_.get() : controls_[control.parent];
         QWidget* widget = createControl(control, parent);
         widget->setObjectName(toQString(control.name));
-        widget->setGeometry(pixelRect(control.rect));
-        if (control.font) {
-            widget->setFont(toQFont(*control.font));
-        }
+        widget->setGeometry(toQRect(control.rect));
+        widget->setFont(toQFont(control));
+        widget->setFocusPolicy(control.takesFocus ? Qt::StrongFocus : Qt::NoFocus);
         if (control.foreColor) {
             QPalette palette = widget->palette();
             const runtime::Colour colour = *control.foreColor;
@@ -218,112 +224,131 @@ QtBackend::QtBackend(const runtime::WindowDescription& description) : descriptio
                 QColor(runtime::red(colour), runtime::green(colour), runtime::blue(colour)));
             widget->setPalette(palette);
         }
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            // clicked comes after the button's new state is in place.
+            QObject::connect(button, &QAbstractButton::clicked, window_.get(),
+                             [this, i] { click(i); });
+        }
         controls_.push_back(widget);
     }
     // Listed uppermost first: lowering each in turn leaves the first on top.
     for (QWidget* widget : controls_) {
         widget->lower();
     }
-
-    std::vector<runtime::ControlIndex> tabOrder;
-    for (runtime::ControlIndex i = 0; i < controls.size(); ++i) {
-        if (takesFocus(controls[i].kind)) {
-            tabOrder.push_back(i);
-        }
+    for (std::size_t i = 1; i < form_.tabOrder.size(); ++i) {
+        QWidget::setTabOrder(controls_[form_.tabOrder[i - 1]], controls_[form_.tabOrder[i]]);
     }
-    std::sort(tabOrder.begin(), tabOrder.end(),
-              [&](auto a, auto b) { return controls[a].tabIndex < controls[b].tabIndex; });
-    for (std::size_t i = 1; i < tabOrder.size(); ++i) {
-        QWidget::setTabOrder(controls_[tabOrder[i - 1]], controls_[tabOrder[i]]);
+    if (!form_.tabOrder.empty()) {
+        controls_[form_.tabOrder.front()]->setFocus();
     }
-    if (!tabOrder.empty()) {
-        controls_[tabOrder.front()]->setFocus();
-    }
+    return runtime::kOk;
 }
 
-QtBackend::~QtBackend() = default;
+Status QtBackend::loadPicture(runtime::ControlIndex index) {
+    const auto decoded = assets::decodeJpeg(form_.controls[index].picture);
+    auto* box = dynamic_cast<PictureBox*>(controls_[index]);
+    if (!decoded || box == nullptr) {
+        return runtime::kInvalidPicture;
+    }
+    const QImage view(decoded->rgb.data(), decoded->width, decoded->height, decoded->width * 3,
+                      QImage::Format_RGB888);
+    box->setPicture(view.convertToFormat(QImage::Format_RGB32));
+    return runtime::kOk;
+}
 
-std::int16_t QtBackend::value(runtime::ControlIndex index) const {
+Status QtBackend::loadIcon() {
+    const auto decoded = assets::decodeIcon(form_.window.icon);
+    if (!decoded) {
+        return runtime::kInvalidPicture;
+    }
+    const QImage view(decoded->rgba.data(), decoded->width, decoded->height, decoded->width * 4,
+                      QImage::Format_RGBA8888);
+    window_->setWindowIcon(QIcon(QPixmap::fromImage(view.copy())));
+    return runtime::kOk;
+}
+
+Status QtBackend::state(runtime::ControlIndex index, ButtonState& state) {
     QWidget* widget = controls_[index];
     if (auto* box = qobject_cast<QCheckBox*>(widget)) {
-        switch (box->checkState()) {
-            case Qt::Unchecked:
-                return 0;
-            case Qt::Checked:
-                return 1;
-            case Qt::PartiallyChecked:
-                return 2;
-        }
+        const Qt::CheckState checked = box->checkState();
+        state = checked == Qt::Checked            ? ButtonState::Set
+                : checked == Qt::PartiallyChecked ? ButtonState::Greyed
+                                                  : ButtonState::Clear;
+        return runtime::kOk;
     }
     if (auto* option = qobject_cast<QRadioButton*>(widget)) {
-        return option->isChecked() ? -1 : 0;
+        state = option->isChecked() ? ButtonState::Set : ButtonState::Clear;
+        return runtime::kOk;
     }
-    return 0;
+    return runtime::kUnspecifiedFailure;
 }
 
-void QtBackend::setValue(runtime::ControlIndex index, std::int16_t value) {
+Status QtBackend::setState(runtime::ControlIndex index, ButtonState state) {
     QWidget* widget = controls_[index];
     if (auto* box = qobject_cast<QCheckBox*>(widget)) {
-        if (value == 2) {
+        if (state == ButtonState::Greyed) {
             box->setTristate(true);
         }
-        box->setCheckState(value == 1   ? Qt::Checked
-                           : value == 2 ? Qt::PartiallyChecked
-                                        : Qt::Unchecked);
-    } else if (auto* option = qobject_cast<QRadioButton*>(widget)) {
-        option->setChecked(value != 0);
+        box->setCheckState(state == ButtonState::Set      ? Qt::Checked
+                           : state == ButtonState::Greyed ? Qt::PartiallyChecked
+                                                          : Qt::Unchecked);
+        return runtime::kOk;
     }
+    if (auto* option = qobject_cast<QRadioButton*>(widget)) {
+        option->setChecked(state == ButtonState::Set);
+        return runtime::kOk;
+    }
+    return runtime::kUnspecifiedFailure;
 }
 
-void QtBackend::setVisible(runtime::ControlIndex index, bool visible) {
+Status QtBackend::setVisible(runtime::ControlIndex index, bool visible) {
     controls_[index]->setVisible(visible);
+    return runtime::kOk;
 }
 
 void QtBackend::onClick(runtime::ControlIndex index, std::function<void()> handler) {
-    if (auto* button = qobject_cast<QAbstractButton*>(controls_[index])) {
-        // clicked comes after the button's new state is in place.
-        QObject::connect(button, &QAbstractButton::clicked, window_.get(),
-                         [handler = std::move(handler)] { handler(); });
+    clickHandlers_[index] = std::move(handler);
+}
+
+void QtBackend::click(runtime::ControlIndex index) {
+    if (clickHandlers_[index]) {
+        clickHandlers_[index]();
     }
 }
 
-void QtBackend::messageBox(const runtime::Text& prompt, std::int32_t style,
-                           const runtime::Text& title) {
-    constexpr std::int32_t kIconMask = 0x70;
-    const std::int32_t icon = style & kIconMask;
-    const QMessageBox::Icon qicon = icon == 16   ? QMessageBox::Critical
-                                    : icon == 32 ? QMessageBox::Question
-                                    : icon == 48 ? QMessageBox::Warning
-                                    : icon == 64 ? QMessageBox::Information
-                                                 : QMessageBox::NoIcon;
+void QtBackend::messageBox(const runtime::MessageBoxRequest& request) {
     // Qt breaks lines at line feeds only; the program's text keeps its carriage returns.
-    QString text = toQString(prompt);
+    QString text = toQString(request.prompt);
     text.replace(QChar(u'\r'), QChar(u'\n'));
-    QMessageBox box(qicon, toQString(title), text, QMessageBox::Ok, window_.get());
+    QMessageBox box(toQIcon(request.icon), toQString(request.title), text, QMessageBox::Ok,
+                    window_.get());
     showModal(box);
 }
 
-void QtBackend::showErrorBox(const runtime::Text& text) {
-    QMessageBox box(QMessageBox::Critical, toQString(description_.caption), toQString(text),
-                    QMessageBox::Ok, window_->isVisible() ? window_.get() : nullptr);
+void QtBackend::showError(const runtime::ErrorReport& report) {
+    const bool shown = window_ != nullptr && window_->isVisible();
+    QMessageBox box(QMessageBox::Critical, toQString(form_.window.caption), toQString(report.line),
+                    QMessageBox::Ok, shown ? window_.get() : nullptr);
     showModal(box);
 }
 
-void QtBackend::unloadWindow() {
+Status QtBackend::unloadWindow() {
     window_->close();
+    return runtime::kOk;
 }
 
-void QtBackend::endProgram(int exitStatus) {
-    ended_ = true;
-    exitStatus_ = exitStatus;
-    window_->hide();
+void QtBackend::quit() {
+    quit_ = true;
+    if (window_ != nullptr) {
+        window_->hide();
+    }
     if (loop_ != nullptr) {
-        loop_->exit(exitStatus);
+        loop_->exit();
     }
 }
 
 void QtBackend::show() {
-    if (description_.startUpPosition == runtime::StartUpPosition::CenterScreen) {
+    if (form_.window.centred) {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         window_->move(screen.x() + (screen.width() - window_->width()) / 2,
                       screen.y() + (screen.height() - window_->height()) / 2);
@@ -331,17 +356,16 @@ void QtBackend::show() {
     window_->show();
 }
 
-int QtBackend::run() {
-    if (ended_) {
-        return exitStatus_;
+void QtBackend::run() {
+    if (quit_) {
+        return;
     }
     show();
     // The loop is ours, so that ending it touches no other loop of the application.
     QEventLoop loop;
     loop_ = &loop;
-    const int status = loop.exec();
+    loop.exec();
     loop_ = nullptr;
-    return ended_ ? exitStatus_ : status;
 }
 
 }  // namespace qtui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -10,39 +11,42 @@
 
 namespace qtui {
 
-// The form runtime's window and controls as Qt widgets. Check boxes, option
-// buttons and the command button are the native store of their state.
+// A resolved form as Qt widgets. Check boxes, option buttons and the command
+// button are the native store of their state.
 class QtBackend : public runtime::Backend {
   public:
-    explicit QtBackend(const runtime::WindowDescription& description);
+    explicit QtBackend(const runtime::Form& form);
     ~QtBackend() override;
 
-    std::int16_t value(runtime::ControlIndex control) const override;
-    void setValue(runtime::ControlIndex control, std::int16_t value) override;
-    void setVisible(runtime::ControlIndex control, bool visible) override;
+    runtime::Status createWindow() override;
+    runtime::Status loadPicture(runtime::ControlIndex box) override;
+    runtime::Status loadIcon() override;
+    runtime::Status state(runtime::ControlIndex button, runtime::ButtonState& state) override;
+    runtime::Status setState(runtime::ControlIndex button, runtime::ButtonState state) override;
+    runtime::Status setVisible(runtime::ControlIndex control, bool visible) override;
     void onClick(runtime::ControlIndex control, std::function<void()> handler) override;
-    void messageBox(const runtime::Text& prompt, std::int32_t style,
-                    const runtime::Text& title) override;
-    void showErrorBox(const runtime::Text& text) override;
-    void unloadWindow() override;
-    void endProgram(int exitStatus) override;
-    int run() override;
+    void messageBox(const runtime::MessageBoxRequest& request) override;
+    void showError(const runtime::ErrorReport& report) override;
+    runtime::Status unloadWindow() override;
+    void quit() override;
+    void run() override;
 
-    // Places the window as its description asks and shows it.
+    // Places the window as its form asks and shows it.
     void show();
 
+    const runtime::Form& form() const { return form_; }
     QWidget* window() const { return window_.get(); }
     QWidget* control(runtime::ControlIndex index) const { return controls_[index]; }
-    bool ended() const { return ended_; }
-    int exitStatus() const { return exitStatus_; }
 
   private:
-    const runtime::WindowDescription& description_;
+    void click(runtime::ControlIndex control);
+
+    const runtime::Form& form_;
     std::unique_ptr<QWidget> window_;
-    std::vector<QWidget*> controls_;  // owned by window_, in description order
-    QEventLoop* loop_ = nullptr;      // while run() runs
-    bool ended_ = false;
-    int exitStatus_ = 0;
+    std::vector<QWidget*> controls_;  // owned by window_, in form order
+    std::vector<std::function<void()>> clickHandlers_;
+    QEventLoop* loop_ = nullptr;  // while run() runs
+    bool quit_ = false;
 };
 
 // Makes the application look the same wherever it runs: the style, and the

@@ -6,17 +6,12 @@
 #include <span>
 #include <string_view>
 
-#include "preview/photo.h"
-
-// The stored description of a window: plain data from which each platform
-// creates the native window and its controls. Lengths are in twips.
+// The stored description of a window: plain data from which the form is
+// resolved (form.h) and each platform creates the native window and its
+// controls. Lengths are in twips.
 namespace runtime {
 
 inline constexpr int kTwipsPerPixel = 15;  // at 96 dots per inch
-
-constexpr int toPixels(int twips) {
-    return twips / kTwipsPerPixel;
-}
 
 enum class Kind : std::uint8_t { PictureBox, Label, CheckBox, OptionButton, CommandButton };
 enum class Alignment : std::uint8_t { Left = 0, Right = 1, Center = 2 };
@@ -49,7 +44,11 @@ struct Font {
     double points = 0;
     int weight = 400;  // 700 is bold
     bool italic = false;
+
+    friend constexpr bool operator==(const Font&, const Font&) = default;
 };
+
+using Bytes = std::span<const std::uint8_t>;
 
 // One control. Unset optional properties take the platform's defaults.
 struct ControlDescription {
@@ -64,8 +63,9 @@ struct ControlDescription {
     Alignment alignment = Alignment::Left;
     BorderStyle borderStyle = BorderStyle::None;
     BackStyle backStyle = BackStyle::Opaque;
-    std::int16_t value = 0;  // stored Value of a check box or option button
-    std::optional<preview::Photo> picture;
+    // Stored Value: a check box 0, 1 or 2 (greyed); an option button -1 or 0.
+    std::int16_t value = 0;
+    Bytes picture;  // a picture box's JPEG file
 };
 
 struct WindowDescription {
@@ -77,8 +77,7 @@ struct WindowDescription {
     bool maxButton = false;
     bool minButton = false;
     StartUpPosition startUpPosition = StartUpPosition::CenterScreen;
-    // Listed in stacking order: among siblings, the first listed is uppermost.
-    std::span<const ControlDescription> controls;
+    Bytes icon;  // an ICO file
 };
 
 using ControlIndex = std::size_t;

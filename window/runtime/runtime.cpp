@@ -25,42 +25,79 @@ Interface interfaceOf(Kind kind) {
     return Interface::Form;  // no procedure calls members of the other kinds
 }
 
-}  // namespace
-
-Runtime::Runtime(const WindowDescription& window, Backend& backend)
-    : window_(window), backend_(backend) {}
-
-Control Runtime::control(ControlIndex index) const {
-    const ControlDescription& description = window_.controls[index];
-    return {index, {description.name, interfaceOf(description.kind)}};
+MessageIcon iconOf(std::int32_t style) {
+    constexpr std::int32_t kIconMask = 0x70;
+    switch (style & kIconMask) {
+        case 16:
+            return MessageIcon::Critical;
+        case 32:
+            return MessageIcon::Question;
+        case 48:
+            return MessageIcon::Warning;
+        case 64:
+            return MessageIcon::Information;
+        default:
+            return MessageIcon::None;
+    }
 }
 
-Status Runtime::admit(const Call& call) {
-    return seam_.beforeCall ? seam_.beforeCall(call) : kOk;
+}  // namespace
+
+Runtime::Runtime(const Form& form, Backend& backend) : form_(form), backend_(backend) {}
+
+int Runtime::start(const std::function<void()>& load) {
+    if (open(load)) {
+        backend_.run();
+    }
+    return exitStatus_;
+}
+
+bool Runtime::open(const std::function<void()>& load) {
+    dispatch([&] {
+        check(backend_.createWindow(), window(), Member::Load);
+        for (ControlIndex i = 0; i < form_.controls.size(); ++i) {
+            if (form_.controls[i].kind == Kind::PictureBox) {
+                check(backend_.loadPicture(i), control(i), Member::Picture);
+            }
+        }
+        check(backend_.loadIcon(), window(), Member::Icon);
+        load();
+    });
+    return !ended_;
+}
+
+Control Runtime::control(ControlIndex index) const {
+    const ResolvedControl& resolved = form_.controls[index];
+    return {index, {resolved.name, interfaceOf(resolved.kind)}};
+}
+
+void Runtime::leaveIfEnded() const {
+    if (ended_) {
+        throw ProgramEnded{};
+    }
 }
 
 Status Runtime::getValue(const Control& control, std::int16_t& value) {
-    const Status status = admit({control.object, Member::Value, Access::Get});
+    ButtonState state = ButtonState::Clear;
+    const Status status = backend_.state(control.index, state);
     if (!status.failed()) {
-        value = backend_.value(control.index);
+        value = encodeValue(form_.controls[control.index].kind, state);
     }
     return status;
 }
 
 Status Runtime::letValue(const Control& control, std::int16_t value) {
-    const Status status = admit({control.object, Member::Value, Access::Let});
-    if (!status.failed()) {
-        backend_.setValue(control.index, value);
+    const auto state = decodeValue(form_.controls[control.index].kind, value);
+    if (!state) {
+        return kInvalidPropertyValue;
     }
+    const Status status = backend_.setState(control.index, *state);
+    leaveIfEnded();
     return status;
 }
 
 Status Runtime::letVisible(const Control& control, std::int16_t visible) {
-    const Status status = admit({control.object, Member::Visible, Access::Let});
-    if (!status.failed()) {
-        backend_.setVisible(control.index, visible != kFalse);
-    }
-    return status;
+    return backend_.setVisible(control.index, visible != kFalse);
 }
 
 Text Runtime::chr(std::int32_t code) const {
@@ -72,7 +109,8 @@ Text Runtime::concat(const Text& left, const Text& right) const {
 }
 
 void Runtime::messageBox(const Text& prompt, std::int32_t style, const Text& title) {
-    backend_.messageBox(prompt, style, title);
+    backend_.messageBox({prompt, title, iconOf(style)});
+    leaveIfEnded();
 }
 
 Global& Runtime::global() {
@@ -82,18 +120,21 @@ Global& Runtime::global() {
     return *global_;
 }
 
-Status Runtime::unload(Global& global) {
-    const Status status = admit({global.object, Member::Unload, Access::Call});
-    if (!status.failed()) {
-        backend_.unloadWindow();
-    }
-    return status;
+Status Runtime::unload(Global&) {
+    return backend_.unloadWindow();
 }
 
 void Runtime::end() {
-    ended_ = true;
-    backend_.endProgram(0);
+    endWith(0);
     throw ProgramEnded{};
+}
+
+void Runtime::endWith(int exitStatus) {
+    if (!ended_) {
+        ended_ = true;
+        exitStatus_ = exitStatus;
+        backend_.quit();
+    }
 }
 
 void Runtime::check(Status status, const Object& object, Member member) {
@@ -102,13 +143,18 @@ void Runtime::check(Status status, const Object& object, Member member) {
     }
     const RaisedError raised{status, object, member};
     trail_.push_back(raised);
-    if (seam_.onRaise) {
-        seam_.onRaise(raised);
-    }
     throw ErrorRaised{raised};
 }
 
-void Runtime::dispatch(const std::function<void()>& handler) {
+void Runtime::report(std::vector<RaisedError> trail) {
+    ErrorReport error{std::move(trail), {}};
+    error.line = describe(error.trail);
+    std::cerr << toUtf8(error.line) << std::endl;
+    backend_.showError(error);
+    endWith(kRuntimeErrorExitStatus);
+}
+
+void Runtime::dispatch(const std::function<void()>& handler) noexcept {
     if (ended_) {
         return;
     }
@@ -118,23 +164,15 @@ void Runtime::dispatch(const std::function<void()>& handler) {
     ++handlerDepth_;
     try {
         handler();
-        --handlerDepth_;
     } catch (const ErrorRaised&) {
-        --handlerDepth_;
-        ended_ = true;
-        const Text line = describe(trail_);
-        std::cerr << toUtf8(line) << std::endl;
-        backend_.showErrorBox(line);
-        backend_.endProgram(kRuntimeErrorExitStatus);
-        if (handlerDepth_ > 0) {
-            throw ProgramEnded{};  // unwind the handlers this one ran inside
-        }
+        report(trail_);
     } catch (const ProgramEnded&) {
-        --handlerDepth_;
-        if (handlerDepth_ > 0) {
-            throw;
-        }
+        // The program ended inside the handler; nothing is left to do.
+    } catch (...) {
+        // Out of memory, say: still reported as the platform's own failure.
+        report({});
     }
+    --handlerDepth_;
 }
 
 Text Runtime::describe(const std::vector<RaisedError>& trail) {

@@ -4,17 +4,19 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include "window/runtime/backend.h"
-#include "window/runtime/description.h"
+#include "window/runtime/form.h"
 #include "window/runtime/status.h"
 
 namespace runtime {
 
 inline constexpr std::int16_t kTrue = -1;
 inline constexpr std::int16_t kFalse = 0;
+
+// Reported when a program writes a Value that the control cannot hold.
+inline constexpr Status kInvalidPropertyValue{static_cast<std::int32_t>(0x800A017C)};
 
 // A control got from the window: the control itself, with no status.
 struct Control {
@@ -27,25 +29,25 @@ struct Global {
     static constexpr Object object{"Global", Interface::Global};
 };
 
-// Lets a test make a chosen call fail, and watch what the error raiser gets.
-// Production code never sets it.
-struct FaultSeam {
-    // Sees every call before it is made; a failing status makes it fail.
-    std::function<Status(const Call&)> beforeCall;
-    std::function<void(const RaisedError&)> onRaise;
-};
-
 // The operations that a window's procedures ask of the platform. Every
 // property access, procedure call and unload returns a Status that the caller
 // hands to check(); a failing one unwinds to the end of the procedure, which
-// then returns it to its own caller.
+// then returns it to its own caller. The runtime keeps the only record of
+// whether the program has ended and with which exit status.
 class Runtime {
   public:
-    Runtime(const WindowDescription& window, Backend& backend);
+    Runtime(const Form& form, Backend& backend);
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    Object window() const { return {window_.name, Interface::Form}; }
+    // Creates the window from the form, runs `load` as its Load handler, then
+    // the message loop. Returns the exit status.
+    int start(const std::function<void()>& load);
+    // The steps of start() before the message loop; false if the program
+    // has already ended.
+    bool open(const std::function<void()>& load);
+
+    Object window() const { return {form_.name, Interface::Form}; }
     Control control(ControlIndex index) const;
 
     Status getValue(const Control& control, std::int16_t& value);
@@ -55,10 +57,7 @@ class Runtime {
     // Runs one of the window's procedures; an error raised inside it ends it
     // and becomes its status.
     template <std::invocable Procedure>
-    Status invoke(Member procedure, Procedure&& body) {
-        if (const Status status = admit({window(), procedure, Access::Call}); status.failed()) {
-            return status;
-        }
+    Status invoke(Procedure&& body) {
         try {
             return std::forward<Procedure>(body)();
         } catch (const ErrorRaised& error) {
@@ -68,6 +67,7 @@ class Runtime {
 
     Text chr(std::int32_t code) const;
     Text concat(const Text& left, const Text& right) const;
+    // The style's icon bits choose the box's icon; its result is not kept.
     void messageBox(const Text& prompt, std::int32_t style, const Text& title);
 
     Global& global();
@@ -83,9 +83,11 @@ class Runtime {
 
     // Runs an event handler. An error that leaves it is reported in a box and
     // on standard error, and ends the program with a failing exit status.
-    void dispatch(const std::function<void()>& handler);
+    // Nothing thrown inside leaves it: it is called from the platform's frames.
+    void dispatch(const std::function<void()>& handler) noexcept;
 
-    FaultSeam& seam() { return seam_; }
+    bool ended() const { return ended_; }
+    int exitStatus() const { return exitStatus_; }
 
     // The line reported for an error that left a handler: the failing call
     // first, then each procedure that it left on its way out.
@@ -97,15 +99,19 @@ class Runtime {
     };
     struct ProgramEnded {};
 
-    Status admit(const Call& call);
+    // A handler run nested inside a platform call may have ended the
+    // program; then nothing more of the outer handler runs either.
+    void leaveIfEnded() const;
+    void endWith(int exitStatus);
+    void report(std::vector<RaisedError> trail);
 
-    const WindowDescription& window_;
+    const Form& form_;
     Backend& backend_;
-    FaultSeam seam_;
     std::optional<Global> global_;
     std::vector<RaisedError> trail_;  // errors raised since the outermost handler began
     int handlerDepth_ = 0;
     bool ended_ = false;
+    int exitStatus_ = 0;
 };
 
 }  // namespace runtime

@@ -16,13 +16,24 @@ struct [[nodiscard]] Status {
 
 inline constexpr Status kOk{0};
 inline constexpr Status kUnspecifiedFailure{static_cast<std::int32_t>(0x80004005)};
+// A picture or icon that cannot be decoded.
+inline constexpr Status kInvalidPicture{static_cast<std::int32_t>(0x800A01E1)};
 
 // The interface through which an object was called, named in error reports.
 enum class Interface : std::uint8_t { Form, PictureBox, CheckBox, OptionButton, Global };
 
-enum class Member : std::uint8_t { Value, Visible, ToutMasquer, CocheDecoche, Unload };
-
-enum class Access : std::uint8_t { Get, Let, Call };
+// Members named in error reports: the program's calls, then those that the
+// runtime makes while it creates the window.
+enum class Member : std::uint8_t {
+    Value,
+    Visible,
+    ToutMasquer,
+    CocheDecoche,
+    Unload,
+    Load,
+    Picture,
+    Icon,
+};
 
 constexpr std::string_view interfaceName(Interface iface) {
     switch (iface) {
@@ -52,6 +63,12 @@ constexpr std::string_view memberName(Member member) {
             return "CocheDecoche";
         case Member::Unload:
             return "Unload";
+        case Member::Load:
+            return "Load";
+        case Member::Picture:
+            return "Picture";
+        case Member::Icon:
+            return "Icon";
     }
     return "?";
 }
@@ -62,15 +79,6 @@ struct Object {
     Interface iface = Interface::Form;
 
     friend constexpr bool operator==(const Object&, const Object&) = default;
-};
-
-// One call on an object, as the fault seam sees it.
-struct Call {
-    Object object;
-    Member member = Member::Value;
-    Access access = Access::Get;
-
-    friend constexpr bool operator==(const Call&, const Call&) = default;
 };
 
 // What the error raiser was handed.
