@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "assets/jpeg.h"
+#include "failing_allocation.h"
 #include "jpeg_variants.h"
 
 namespace {
@@ -170,6 +171,15 @@ TEST(Decoder, RefusesAHugeDeclaredSizeWithoutWorkOrMemory) {
     EXPECT_FALSE(assets::decodeJpeg(file));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     EXPECT_LT(peakResidentKiB() - before, 64 * 1024) << "KiB more at the peak";
+}
+
+// The decoder is called from a toolkit's frames, which no exception may cross.
+TEST(Decoder, ReturnsNothingWhenMemoryRunsOut) {
+    const Bytes& file = deBase();
+    failing_allocation::refuse = true;
+    const bool decoded = assets::decodeJpeg(file).has_value();
+    failing_allocation::refuse = false;
+    EXPECT_FALSE(decoded);
 }
 
 class CommittedPhotograph : public ::testing::TestWithParam<const char*> {};
