@@ -85,7 +85,7 @@ double millisecondsSince(Clock::time_point start) {
 
 class Bench {
   public:
-    Bench(const std::filesystem::path& photographs)
+    explicit Bench(const std::filesystem::path& photographs)
         : probe_(screen_.displayName()), photographs_(photographs) {}
 
     // Time from exec to the first photograph whole on screen, and the peak
