@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -178,7 +179,8 @@ int shiftOf(unsigned long mask) {
 }  // namespace
 
 std::ostream& operator<<(std::ostream& out, const Difference& difference) {
-    return out << "max " << difference.maxChannel << ", mean " << difference.meanChannel << ", "
+    return out << "max " << difference.maxChannel << " (" << difference.nearlyMaxChannel
+               << " but for 0.1 %), mean " << difference.meanChannel << ", "
                << difference.differingPixels << " of " << difference.comparedPixels
                << " pixels differ";
 }
@@ -189,6 +191,7 @@ Difference compare(const RgbImage& actual, const RgbImage& expected, std::span<c
     }
     Difference result;
     long long sum = 0;
+    std::array<long, 256> pixelsByMax{};
     for (int y = 0; y < actual.height; ++y) {
         for (int x = 0; x < actual.width; ++x) {
             if (std::any_of(ignore.begin(), ignore.end(), [&](const Rect& r) {
@@ -204,12 +207,21 @@ Difference compare(const RgbImage& actual, const RgbImage& expected, std::span<c
                 sum += d;
             }
             result.maxChannel = std::max(result.maxChannel, pixelMax);
+            ++pixelsByMax[static_cast<std::size_t>(pixelMax)];
             result.differingPixels += pixelMax > 0 ? 1 : 0;
             ++result.comparedPixels;
         }
     }
     if (result.comparedPixels > 0) {
         result.meanChannel = static_cast<double>(sum) / (3.0 * result.comparedPixels);
+    }
+    long above = 0;
+    for (int level = 255; level > 0; --level) {
+        above += pixelsByMax[static_cast<std::size_t>(level)];
+        if (above * 1000 > result.comparedPixels) {
+            result.nearlyMaxChannel = level;
+            break;
+        }
     }
     return result;
 }
@@ -432,6 +444,35 @@ std::optional<WindowId> VirtualScreen::findWindow(std::string_view title, Durati
     }
 }
 
+bool VirtualScreen::hasFixedSize(WindowId window) {
+    XSizeHints hints{};
+    long supplied = 0;
+    return XGetWMNormalHints(state_->display, window, &hints, &supplied) != 0 &&
+           (hints.flags & PMinSize) != 0 && (hints.flags & PMaxSize) != 0 &&
+           hints.min_width == hints.max_width && hints.min_height == hints.max_height;
+}
+
+std::optional<long> VirtualScreen::motifFunctions(WindowId window) {
+    const Atom hints = XInternAtom(state_->display, "_MOTIF_WM_HINTS", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    std::optional<long> functions;
+    if (XGetWindowProperty(state_->display, window, hints, 0, 5, False, AnyPropertyType, &type,
+                           &format, &count, &remaining, &data) == Success &&
+        data != nullptr) {
+        const auto* fields = reinterpret_cast<const long*>(data);
+        constexpr long kFunctionsSet = 1;
+        if (format == 32 && count >= 2 && (fields[0] & kFunctionsSet) != 0) {
+            functions = fields[1];
+        }
+        XFree(data);
+    }
+    return functions;
+}
+
 Rect VirtualScreen::clientGeometry(WindowId window) {
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(state_->display, window, &attributes) == 0) {
@@ -544,14 +585,14 @@ void VirtualScreen::requestClose(WindowId window) {
 }
 
 VirtualScreen::Match VirtualScreen::waitForMatch(Rect area, const RgbImage& expected,
-                                                 std::span<const Rect> ignore, int tolerance,
-                                                 Duration timeout) {
+                                                 std::span<const Rect> ignore,
+                                                 const Tolerance& tolerance, Duration timeout) {
     const auto deadline = Clock::now() + timeout;
     for (;;) {
         Match match;
         match.capture = capture(area);
         match.difference = compare(match.capture, expected, ignore);
-        if (match.difference.maxChannel <= tolerance || Clock::now() >= deadline) {
+        if (tolerance.admits(match.difference) || Clock::now() >= deadline) {
             return match;
         }
         std::this_thread::sleep_for(kPoll);

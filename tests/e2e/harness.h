@@ -49,11 +49,25 @@ struct MappedWindow {
 // How far a picture is from another, over the pixels compared.
 struct Difference {
     int maxChannel = 0;        // largest absolute difference of one channel
+    int nearlyMaxChannel = 0;  // the same, leaving out the 0.1 % of pixels that differ most
     double meanChannel = 0;    // mean absolute difference over all channels compared
     long differingPixels = 0;  // pixels with any channel different
     long comparedPixels = 0;
 };
 std::ostream& operator<<(std::ostream& out, const Difference& difference);
+
+// How far a picture may be from another and still count as the same.
+struct Tolerance {
+    int maxChannel = 0;
+    int nearlyMaxChannel = 0;
+    double meanChannel = 0;
+
+    bool admits(const Difference& difference) const {
+        return difference.maxChannel <= maxChannel &&
+               difference.nearlyMaxChannel <= nearlyMaxChannel &&
+               difference.meanChannel <= meanChannel;
+    }
+};
 
 // Compares two pictures of one size, skipping the pixels inside `ignore`
 // (rectangles in the pictures' own coordinates).
@@ -64,6 +78,13 @@ RgbImage loadJpeg(const std::filesystem::path& path);
 
 // Writes a picture as binary PPM, which any viewer or `convert` reads.
 void writePpm(const std::filesystem::path& path, const RgbImage& image);
+
+// Bits of a _MOTIF_WM_HINTS functions field.
+inline constexpr long kMotifAll = 1;
+inline constexpr long kMotifResize = 2;
+inline constexpr long kMotifMinimize = 8;
+inline constexpr long kMotifMaximize = 16;
+inline constexpr long kMotifClose = 32;
 
 // A private Xvfb server (1280 x 1024 x 24) with one connection to it. The
 // display number comes from the server itself (-displayfd), so tests running
@@ -82,6 +103,10 @@ class VirtualScreen {
     // The first mapped top-level window whose title is exactly `title`
     // (_NET_WM_NAME in UTF-8, else WM_NAME), polling until `timeout`.
     std::optional<WindowId> findWindow(std::string_view title, Duration timeout);
+    // Whether the window's WM_NORMAL_HINTS give equal minimum and maximum sizes.
+    bool hasFixedSize(WindowId window);
+    // The functions field of the window's _MOTIF_WM_HINTS, if it sets one.
+    std::optional<long> motifFunctions(WindowId window);
     // The window's client area in root coordinates.
     Rect clientGeometry(WindowId window);
     bool isMapped(WindowId window);
@@ -103,14 +128,14 @@ class VirtualScreen {
     // message carrying WM_DELETE_WINDOW.
     void requestClose(WindowId window);
 
-    // Captures `area` until it matches `expected` within `tolerance` on every
-    // channel, or `timeout` passes; returns the last capture and its difference.
+    // Captures `area` until it matches `expected` within `tolerance`, or
+    // `timeout` passes; returns the last capture and its difference.
     struct Match {
         Difference difference;
         RgbImage capture;
     };
     Match waitForMatch(Rect area, const RgbImage& expected, std::span<const Rect> ignore,
-                       int tolerance, Duration timeout);
+                       const Tolerance& tolerance, Duration timeout);
 
     // Captures `area` until it differs from `before` or `timeout` passes;
     // tells whether it changed. A sign that a client has handled an input

@@ -28,7 +28,7 @@ class Quitting : public ProgramOnScreen, public ::testing::WithParamInterface<Qu
 
 TEST_P(Quitting, TheBoxShowsOverTheWindowAndClosingItEndsTheProgram) {
     const QuitCase& quit = GetParam();
-    ASSERT_EQ(waitForPhotograph("DeBase").difference.maxChannel, 0);
+    ASSERT_TRUE(pictureTolerance().admits(waitForPhotograph("DeBase").difference));
     if (quit.opening == Opening::AltQ) {
         screen.focus(window);
         screen.key("Alt+q");

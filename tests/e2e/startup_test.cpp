@@ -10,12 +10,18 @@ using Startup = ProgramOnScreen;
 TEST_F(Startup, OpensCentredOnDeBaseAndClosesFromTheTitleBarWithoutABox) {
     EXPECT_EQ(client.width, kClientWidth);
     EXPECT_EQ(client.height, kClientHeight);
-    const Rect bounds = screen.bounds();
-    EXPECT_EQ(client.x, (bounds.width - kClientWidth) / 2);
-    EXPECT_EQ(client.y, (bounds.height - kClientHeight) / 2);
+    expectCentred(client, screen.bounds());
+    // What the program asks of a window manager: move and close, no resizing,
+    // no minimise or maximise button.
+    const auto functions = screen.motifFunctions(window);
+    ASSERT_TRUE(functions) << "no _MOTIF_WM_HINTS functions";
+    EXPECT_EQ(*functions & kMotifAll, 0);
+    EXPECT_EQ(*functions & (kMotifMinimize | kMotifMaximize), 0);
+    EXPECT_NE(*functions & kMotifClose, 0);
+    EXPECT_TRUE((*functions & kMotifResize) == 0 || screen.hasFixedSize(window));
 
     const auto shown = waitForPhotograph("DeBase");
-    EXPECT_EQ(shown.difference.maxChannel, 0) << shown.difference;
+    EXPECT_TRUE(pictureTolerance().admits(shown.difference)) << shown.difference;
 
     screen.requestClose(window);
     EXPECT_EQ(program.waitForExit(kExitTimeout), 0);
@@ -27,18 +33,18 @@ TEST_F(Startup, OpensCentredOnDeBaseAndClosesFromTheTitleBarWithoutABox) {
 // The program reads no command line, so options that Qt would otherwise
 // honour change nothing.
 TEST(CommandLine, ToolkitOptionsAreIgnored) {
+    if (const std::string reason = cannotRun(); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
     VirtualScreen screen;
-    Process program{
-        screen,
-        VERNISSO_PROGRAM,
-        {"-geometry", "400x300+0+0", "-title", "Autre titre", "-reverse"},
-        {"QT_QPA_PLATFORM=xcb", "LSAN_OPTIONS=suppressions=" VERNISSO_LSAN_SUPPRESSIONS}};
+    Process program =
+        launch(screen, {"-geometry", "400x300+0+0", "-title", "Autre titre", "-reverse"});
     const auto window = screen.findWindow(kWindowTitle, kStartTimeout);
     ASSERT_TRUE(window) << "no window titled \"" << kWindowTitle << "\"";
     const Rect client = screen.clientGeometry(*window);
     EXPECT_EQ(client.width, kClientWidth);
     EXPECT_EQ(client.height, kClientHeight);
-    EXPECT_EQ(client.x, (screen.bounds().width - kClientWidth) / 2);
+    expectCentred(client, screen.bounds());
     screen.requestClose(*window);
     EXPECT_EQ(program.waitForExit(kExitTimeout), 0);
 }

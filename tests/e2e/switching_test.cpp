@@ -59,7 +59,7 @@ constexpr std::array kSteps{
 using Switching = ProgramOnScreen;
 
 TEST_F(Switching, PointerClicksOnTheControlsShowTheMatchingPhotograph) {
-    ASSERT_EQ(waitForPhotograph("DeBase").difference.maxChannel, 0);
+    ASSERT_TRUE(pictureTolerance().admits(waitForPhotograph("DeBase").difference));
     for (std::size_t i = 0; i < kSteps.size(); ++i) {
         const Step& step = kSteps[i];
         SCOPED_TRACE("step " + std::to_string(i + 1) + ": click \"" + step.clicked.name +
@@ -72,7 +72,7 @@ TEST_F(Switching, PointerClicksOnTheControlsShowTheMatchingPhotograph) {
         ASSERT_TRUE(screen.waitForChange(shows, before, kStepTimeout))
             << "the control did not react to the click";
         const auto shown = waitForPhotograph(step.photograph);
-        ASSERT_EQ(shown.difference.maxChannel, 0) << shown.difference;
+        ASSERT_TRUE(pictureTolerance().admits(shown.difference)) << shown.difference;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -31,6 +32,68 @@ inline constexpr Duration kStartTimeout{10000};
 inline constexpr Duration kStepTimeout{5000};
 inline constexpr Duration kExitTimeout{5000};
 
+// The program under test: the Linux program, or a Windows program run under
+// Wine when VERNISSO_E2E_WINDOWS_PROGRAM names it (the same cases run on each).
+inline const char* windowsProgram() {
+    return std::getenv("VERNISSO_E2E_WINDOWS_PROGRAM");
+}
+
+// The Linux program draws what libjpeg decodes, exactly. Wine's decoder
+// (another libjpeg) rounds differently: measured, up to 26 levels at a few
+// sharp edges, 11 but for the 0.1 % of pixels that differ most, 0.7 on
+// average. Every retouch changes well over 0.1 % of the picture by far more,
+// so the middle figure still tells each photograph from the others.
+inline Tolerance pictureTolerance() {
+    return windowsProgram() != nullptr ? Tolerance{48, 16, 1.5} : Tolerance{};
+}
+
+// Why the program under test cannot run here, or nothing.
+inline std::string cannotRun() {
+    const char* program = windowsProgram();
+    if (program == nullptr || std::string_view(program).find("/windows64/") != std::string::npos) {
+        return {};
+    }
+    // The 32-bit program needs Wine's 32-bit loader, which needs a kernel
+    // that runs 32-bit code.
+    if (std::system("/usr/lib/wine/wine --version >/dev/null 2>&1") != 0) {
+        return "this machine runs no 32-bit Windows program (no 32-bit Wine, or a kernel "
+               "without 32-bit support)";
+    }
+    return {};
+}
+
+// Starts the program under test on `screen`.
+inline Process launch(const VirtualScreen& screen, const std::vector<std::string>& arguments = {}) {
+    if (const char* program = windowsProgram()) {
+        std::vector<std::string> withProgram{program};
+        withProgram.insert(withProgram.end(), arguments.begin(), arguments.end());
+        // A prefix of its own in the program's build tree: unlike the in-process
+        // tests' one, it lets a window manager (were there one) frame the window.
+        const auto prefix =
+            std::filesystem::path(program).parent_path().parent_path() / "wineprefix-e2e";
+        return Process{screen,
+                       VERNISSO_WINE_RUN,
+                       withProgram,
+                       {"VERNISSO_WINE_DISPLAY=" + screen.displayName(),
+                        "WINEPREFIX=" + prefix.string(), "VERNISSO_WINE_MANAGED=1"}};
+    }
+    // Qt would follow a QT_QPA_PLATFORM=offscreen left in the environment by
+    // in-process tests; this run must reach the X server. The suppressions
+    // matter only to a sanitized build, whose leak check sets the exit status.
+    return Process{
+        screen,
+        VERNISSO_PROGRAM,
+        arguments,
+        {"QT_QPA_PLATFORM=xcb", "LSAN_OPTIONS=suppressions=" VERNISSO_LSAN_SUPPRESSIONS}};
+}
+
+// The window opens centred: its frame, which a window manager may draw around
+// the client area, so the client area lies within the frame's borders of it.
+inline void expectCentred(const Rect& client, const Rect& bounds) {
+    EXPECT_NEAR(client.x + client.width / 2, bounds.width / 2, 4);
+    EXPECT_NEAR(client.y + client.height / 2, bounds.height / 2, 16);
+}
+
 // The decoded committed photograph `id` (as in assets/<id>.jpg).
 inline const RgbImage& photograph(const std::string& id) {
     static std::map<std::string, RgbImage> cache;
@@ -54,6 +117,9 @@ inline std::string titlesOf(const std::vector<MappedWindow>& windows) {
 class ProgramOnScreen : public ::testing::Test {
   protected:
     void SetUp() override {
+        if (const std::string reason = cannotRun(); !reason.empty()) {
+            GTEST_SKIP() << reason;
+        }
         const auto found = screen.findWindow(kWindowTitle, kStartTimeout);
         ASSERT_TRUE(found) << "no window titled \"" << kWindowTitle << "\"";
         window = *found;
@@ -83,25 +149,19 @@ class ProgramOnScreen : public ::testing::Test {
     // Waits until the picture area shows photograph `id`, its caption labels
     // left out. Only "DeBase" carries the version label; elsewhere that place
     // must show the photograph. The program draws the decoded file unscaled
-    // on a 24-bit screen, so nothing but an exact match is right.
+    // on a 24-bit screen, so nothing but an exact match is right (but for
+    // the Windows decoder's tolerance).
     VirtualScreen::Match waitForPhotograph(const std::string& id) {
         std::vector<Rect> ignore{kCaptionBand};
         if (id == "DeBase") {
             ignore.push_back(kVersionLabel);
         }
-        return screen.waitForMatch(kPicture.movedBy(client.origin()), photograph(id), ignore, 0,
-                                   kStepTimeout);
+        return screen.waitForMatch(kPicture.movedBy(client.origin()), photograph(id), ignore,
+                                   pictureTolerance(), kStepTimeout);
     }
 
     VirtualScreen screen;
-    // Qt would follow a QT_QPA_PLATFORM=offscreen left in the environment by
-    // in-process tests; this run must reach the X server. The suppressions
-    // matter only to a sanitized build, whose leak check sets the exit status.
-    Process program{
-        screen,
-        VERNISSO_PROGRAM,
-        {},
-        {"QT_QPA_PLATFORM=xcb", "LSAN_OPTIONS=suppressions=" VERNISSO_LSAN_SUPPRESSIONS}};
+    Process program = launch(screen);
     WindowId window = 0;
     Rect client;
 };

@@ -271,7 +271,7 @@ TEST(Selection, RandomUseAlwaysShowsTheOnePhotographOfTheRule) {
                                      "chkCapot",    "OptionSobre", "OptionXtrem"};
     std::mt19937 random(20261214);
     std::uniform_int_distribution<int> pick(0, 9);
-    for (int step = 0; step < 10000; ++step) {
+    for (int step = 0; step < VERNISSO_RANDOM_STEPS; ++step) {
         const int action = pick(random);
         if (action < 6) {
             program->click(kControls[action]);

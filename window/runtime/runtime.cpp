@@ -1,7 +1,6 @@
 #include "window/runtime/runtime.h"
 
 #include <cstdio>
-#include <iostream>
 
 #include "window/runtime/text.h"
 
@@ -149,7 +148,9 @@ void Runtime::check(Status status, const Object& object, Member member) {
 void Runtime::report(std::vector<RaisedError> trail) {
     ErrorReport error{std::move(trail), {}};
     error.line = describe(error.trail);
-    std::cerr << toUtf8(error.line) << std::endl;
+    const std::string line = toUtf8(error.line) + "\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
     backend_.showError(error);
     endWith(kRuntimeErrorExitStatus);
 }
@@ -180,11 +181,13 @@ Text Runtime::describe(const std::vector<RaisedError>& trail) {
         return fromUtf8("Erreur d'exécution.");
     }
     const RaisedError& first = trail.front();
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(first.status.code));
+    Text code = u"0x";
+    const auto bits = static_cast<std::uint32_t>(first.status.code);
+    for (int shift = 28; shift >= 0; shift -= 4) {
+        code += u"0123456789ABCDEF"[(bits >> shift) & 0xF];
+    }
     Text line = fromUtf8("Erreur d'exécution : l'appel de ") + fromUtf8(first.object.name) + u"." +
-                fromUtf8(memberName(first.member)) + fromUtf8(" a échoué (statut ") +
-                fromUtf8(code) + u")";
+                fromUtf8(memberName(first.member)) + fromUtf8(" a échoué (statut ") + code + u")";
     for (std::size_t i = 1; i < trail.size(); ++i) {
         line += u", dans " + fromUtf8(trail[i].object.name) + u"." +
                 fromUtf8(memberName(trail[i].member));
