@@ -12,6 +12,8 @@ mkdir "$fakes"
 # Not root, so install-deps goes through sudo; nothing is installed yet.
 printf '#!/bin/sh\necho "${FAKE_UID:-1000}"\n' >"$fakes/id"
 printf '#!/bin/sh\nexit 1\n' >"$fakes/dpkg-query"
+# The i386 architecture that the 32-bit Wine needs is already there.
+printf '#!/bin/sh\necho i386\n' >"$fakes/dpkg"
 # Like the real sudo, the command starts in a reset environment.
 cat >"$fakes/sudo" <<FAKE
 #!/bin/sh
