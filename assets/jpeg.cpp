@@ -27,9 +27,20 @@ void onMessage(j_common_ptr info, int level) {
     }
 }
 
-// Decodes into `pixels` (already sized for the picture area). Only C objects
-// live in this frame, so a longjmp from libjpeg skips no destructor.
-bool decodeInto(std::span<const std::uint8_t> bytes, std::uint8_t* pixels) {
+std::size_t bytesPerPixel(PixelLayout layout) {
+    return layout == PixelLayout::Bgra ? 4 : 3;
+}
+
+// Whether `pixels` holds a picture of the picture area's size.
+bool fits(const PixelBuffer& pixels) {
+    const std::size_t row = static_cast<std::size_t>(kPictureWidth) * bytesPerPixel(pixels.layout);
+    return pixels.stride >= row &&
+           pixels.bytes.size() >= pixels.stride * (kPictureHeight - 1) + row;
+}
+
+// Decodes into `pixels`, which fits the picture area. Only C objects live in
+// this frame, so a longjmp from libjpeg skips no destructor.
+bool decodeFitting(std::span<const std::uint8_t> bytes, const PixelBuffer& pixels) {
     jpeg_decompress_struct info{};
     ErrorManager errors{};
     info.err = jpeg_std_error(&errors.base);
@@ -47,11 +58,12 @@ bool decodeInto(std::span<const std::uint8_t> bytes, std::uint8_t* pixels) {
         jpeg_destroy_decompress(&info);
         return false;
     }
-    info.out_color_space = JCS_RGB;
+    // BGRA rather than BGRX: libjpeg-turbo promises 255 in the fourth byte
+    // only for the former, and a 32-bit RGB image must hold 255 there.
+    info.out_color_space = pixels.layout == PixelLayout::Bgra ? JCS_EXT_BGRA : JCS_RGB;
     jpeg_start_decompress(&info);
-    constexpr std::size_t stride = static_cast<std::size_t>(kPictureWidth) * 3;
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = pixels + stride * info.output_scanline;
+        JSAMPROW row = pixels.bytes.data() + pixels.stride * info.output_scanline;
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
@@ -65,13 +77,18 @@ std::optional<RgbImage> decodeJpeg(std::span<const std::uint8_t> bytes) noexcept
     try {
         RgbImage image{kPictureWidth, kPictureHeight, {}};
         image.rgb.resize(static_cast<std::size_t>(kPictureWidth) * kPictureHeight * 3);
-        if (!decodeInto(bytes, image.rgb.data())) {
+        if (!decodeJpegInto(bytes, {image.rgb, static_cast<std::size_t>(kPictureWidth) * 3,
+                                    PixelLayout::Rgb})) {
             return std::nullopt;
         }
         return image;
     } catch (...) {
         return std::nullopt;
     }
+}
+
+bool decodeJpegInto(std::span<const std::uint8_t> bytes, const PixelBuffer& pixels) noexcept {
+    return fits(pixels) && decodeFitting(bytes, pixels);
 }
 
 }  // namespace assets

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -23,5 +24,25 @@ struct RgbImage {
 // size. nullopt when the data is not such a JPEG, is truncated or corrupt
 // (any libjpeg warning counts), or memory runs out; never throws.
 std::optional<RgbImage> decodeJpeg(std::span<const std::uint8_t> bytes) noexcept;
+
+// How a caller's buffer holds one pixel.
+enum class PixelLayout : std::uint8_t {
+    Rgb,   // three bytes: R, G, B
+    Bgra,  // four bytes: B, G, R, 255; on a little-endian machine, the 32-bit
+           // word 0xFFRRGGBB that toolkits paint without conversion
+};
+
+// A caller's buffer for one picture of the picture area's size: rows top to
+// bottom, `stride` bytes apart.
+struct PixelBuffer {
+    std::span<std::uint8_t> bytes;
+    std::size_t stride = 0;
+    PixelLayout layout = PixelLayout::Rgb;
+};
+
+// Decodes as decodeJpeg does, straight into `pixels`, with no buffer of its
+// own. False when decodeJpeg would give nothing, or when the buffer cannot
+// hold the picture area; then its content is unspecified. Never throws.
+bool decodeJpegInto(std::span<const std::uint8_t> bytes, const PixelBuffer& pixels) noexcept;
 
 }  // namespace assets

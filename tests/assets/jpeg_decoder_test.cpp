@@ -132,9 +132,24 @@ const Hostile kHostile[] = {
 
 class HostileJpeg : public ::testing::TestWithParam<Hostile> {};
 
+// A 32-bit buffer of the picture area's size, rows `stride` bytes apart,
+// every byte `fill` to begin with.
+struct BgraBuffer {
+    explicit BgraBuffer(std::size_t stride = kBgraRow, std::uint8_t fill = 0)
+        : stride(stride), bytes(stride * assets::kPictureHeight, fill) {}
+    static constexpr std::size_t kBgraRow = std::size_t{assets::kPictureWidth} * 4;
+
+    assets::PixelBuffer view() { return {bytes, stride, assets::PixelLayout::Bgra}; }
+
+    std::size_t stride;
+    Bytes bytes;
+};
+
 TEST_P(HostileJpeg, IsRefused) {
     const Bytes file = GetParam().make();
     EXPECT_FALSE(assets::decodeJpeg(file));
+    BgraBuffer buffer;
+    EXPECT_FALSE(assets::decodeJpegInto(file, buffer.view())) << "into a caller's buffer";
 }
 
 INSTANTIATE_TEST_SUITE_P(Decoder, HostileJpeg, ::testing::ValuesIn(kHostile),
@@ -193,6 +208,31 @@ TEST_P(CommittedPhotograph, DecodesToThePictureArea) {
               static_cast<std::size_t>(assets::kPictureWidth) * assets::kPictureHeight * 3);
 }
 
+// The 32-bit form is the three-byte one, reordered for painting, with an
+// opaque fourth byte; rows land at the caller's stride and nothing is
+// written in the padding between them.
+TEST_P(CommittedPhotograph, DecodesInto32BitRowsAsInto24Bit) {
+    const Bytes file = readPhotograph(GetParam());
+    const auto rgb = assets::decodeJpeg(file);
+    ASSERT_TRUE(rgb);
+    constexpr std::uint8_t kPadding = 0xA5;
+    BgraBuffer buffer(BgraBuffer::kBgraRow + 12, kPadding);
+    ASSERT_TRUE(assets::decodeJpegInto(file, buffer.view()));
+    for (int y = 0; y < assets::kPictureHeight; ++y) {
+        const std::uint8_t* row = buffer.bytes.data() + buffer.stride * static_cast<std::size_t>(y);
+        for (int x = 0; x < assets::kPictureWidth; ++x) {
+            const std::uint8_t* out = row + 4 * static_cast<std::size_t>(x);
+            const std::uint8_t* in =
+                rgb->rgb.data() + 3 * (static_cast<std::size_t>(y) * assets::kPictureWidth + x);
+            ASSERT_TRUE(out[0] == in[2] && out[1] == in[1] && out[2] == in[0] && out[3] == 0xFF)
+                << "pixel " << x << "," << y;
+        }
+        for (std::size_t i = BgraBuffer::kBgraRow; i < buffer.stride; ++i) {
+            ASSERT_EQ(row[i], kPadding) << "padding of row " << y;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Decoder, CommittedPhotograph,
                          ::testing::Values("DeBase", "Aseul", "Bseul", "Cseul", "AB", "AC", "BC",
                                            "ABC", "Xtrem", "XtremCapotNoir"));
@@ -219,6 +259,36 @@ TEST(Decoder, ReadsAGreyFileAsGreyPixels) {
     for (std::size_t i = 0; i < image->rgb.size(); i += 3) {
         ASSERT_EQ(image->rgb[i], image->rgb[i + 1]) << "pixel " << i / 3;
         ASSERT_EQ(image->rgb[i], image->rgb[i + 2]) << "pixel " << i / 3;
+    }
+}
+
+// A buffer that cannot hold the picture area is refused before a byte of it
+// is written (the sanitizer build would see an overrun).
+TEST(Decoder, RefusesACallersBufferTooSmallForThePictureArea) {
+    const struct {
+        const char* name;
+        std::size_t stride;
+        std::size_t size;
+        assets::PixelLayout layout;
+    } kBuffers[] = {
+        {"Empty", BgraBuffer::kBgraRow, 0, assets::PixelLayout::Bgra},
+        {"OneByteShort", BgraBuffer::kBgraRow, BgraBuffer::kBgraRow * assets::kPictureHeight - 1,
+         assets::PixelLayout::Bgra},
+        {"RowsOverlapping", BgraBuffer::kBgraRow - 4, BgraBuffer::kBgraRow * assets::kPictureHeight,
+         assets::PixelLayout::Bgra},
+        {"ThreeByteRowsFor32BitPixels", std::size_t{assets::kPictureWidth} * 3,
+         std::size_t{assets::kPictureWidth} * 3 * assets::kPictureHeight,
+         assets::PixelLayout::Bgra},
+        {"24BitOneRowShort", std::size_t{assets::kPictureWidth} * 3,
+         std::size_t{assets::kPictureWidth} * 3 * (assets::kPictureHeight - 1),
+         assets::PixelLayout::Rgb},
+    };
+    for (const auto& buffer : kBuffers) {
+        SCOPED_TRACE(buffer.name);
+        Bytes bytes(buffer.size, 0x5A);
+        EXPECT_FALSE(assets::decodeJpegInto(deBase(), {bytes, buffer.stride, buffer.layout}));
+        EXPECT_TRUE(
+            std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0x5A; }));
     }
 }
 
