@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "assets/jpeg.h"
+#include "labels.h"
 #include "regions.h"
 
 namespace {
@@ -24,20 +25,35 @@ using photogen::Rect;
 struct Loaded {
     std::vector<std::uint8_t> bytes;
     assets::RgbImage image;
+    std::vector<std::uint8_t> labels;  // the renderer's label mask, one byte a pixel
 };
+
+std::vector<std::uint8_t> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The pixels of a binary PGM file of the picture's size, or nothing.
+std::vector<std::uint8_t> readLabels(const std::string& path) {
+    const auto bytes = readFile(path);
+    const std::string header = "P5\n800 600\n255\n";
+    const std::size_t pixels = std::size_t(photogen::kWidth) * photogen::kHeight;
+    if (bytes.size() != header.size() + pixels ||
+        !std::equal(header.begin(), header.end(), bytes.begin()))
+        return {};
+    return {bytes.begin() + long(header.size()), bytes.end()};
+}
 
 // Decoding all ten takes a moment, so every test shares one copy.
 const Loaded& photograph(std::string_view id) {
     static const std::map<std::string, Loaded, std::less<>> all = [] {
         std::map<std::string, Loaded, std::less<>> m;
         for (const auto& photo : photogen::kPhotographs) {
-            const std::string path =
-                std::string(PHOTOGRAPHS_DIR) + "/" + std::string(photo.id) + ".jpg";
-            std::ifstream in(path, std::ios::binary);
             Loaded l;
-            l.bytes.assign(std::istreambuf_iterator<char>(in), {});
+            l.bytes = readFile(std::string(PHOTOGRAPHS_DIR) + "/" + std::string(photo.id) + ".jpg");
             if (auto decoded = assets::decodeJpeg(l.bytes))
                 l.image = std::move(*decoded);
+            l.labels = readLabels(std::string(LABELS_DIR) + "/" + std::string(photo.id) + ".pgm");
             m.emplace(photo.id, std::move(l));
         }
         return m;
@@ -60,17 +76,36 @@ double luma(const std::array<double, 3>& c) {
     return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
 }
 
-std::array<double, 3> average(const assets::RgbImage& im, const Rect& r) {
-    std::array<double, 3> sum{};
-    for (int y = r.y0; y <= r.y1; ++y)
-        for (int x = r.x0; x <= r.x1; ++x) {
-            const auto c = pixel(im, x, y);
+struct SurfaceAverage {
+    std::array<double, 3> rgb{};
+    int pixels = 0;
+};
+
+// The average colour of every pixel labelled `label` whose neighbours up to 2 pixels away carry
+// the same label: the JPEG's halved colour resolution mixes a surface's border with its
+// surroundings, so the border is left out.
+SurfaceAverage surfaceAverage(const Loaded& photo, photogen::Label label) {
+    constexpr int kInset = 2;
+    const auto labelAt = [&](int x, int y) {
+        return photo.labels[std::size_t(y) * photogen::kWidth + std::size_t(x)];
+    };
+    SurfaceAverage a;
+    for (int y = kInset; y < photogen::kHeight - kInset; ++y)
+        for (int x = kInset; x < photogen::kWidth - kInset; ++x) {
+            bool inside = true;
+            for (int dy = -kInset; dy <= kInset && inside; ++dy)
+                for (int dx = -kInset; dx <= kInset && inside; ++dx)
+                    inside = labelAt(x + dx, y + dy) == label;
+            if (!inside)
+                continue;
+            const auto c = pixel(photo.image, x, y);
             for (int k = 0; k < 3; ++k)
-                sum[k] += c[k];
+                a.rgb[k] += c[k];
+            ++a.pixels;
         }
-    for (double& s : sum)
-        s /= r.area();
-    return sum;
+    for (double& s : a.rgb)
+        s /= std::max(a.pixels, 1);
+    return a;
 }
 
 struct Segment {
@@ -167,28 +202,61 @@ TEST(Content, CaptionBandsAreBrightSkyInEveryPhotograph) {
     }
 }
 
-TEST(Content, SurfacesHaveTheirDescribedColours) {
+TEST(Content, EveryPhotographHasALabelMaskOfItsSize) {
+    for (const auto& photo : photogen::kPhotographs)
+        EXPECT_EQ(photograph(photo.id).labels.size(),
+                  std::size_t(photogen::kWidth) * photogen::kHeight)
+            << photo.id;
+}
+
+// Each described colour is the average over the whole surface, as the label mask outlines it.
+TEST(Content, WholeSurfacesHaveTheirDescribedColours) {
     struct Case {
         std::string_view photo;
-        Rect patch;
+        photogen::Label surface;
         std::array<double, 3> rgb;
+        int minPixels;  // a surface that small is not the one described
         const char* what;
     };
     const Case cases[] = {
-        {"DeBase", photogen::kFrontDoorPatch, {181, 68, 74}, "front door"},
-        {"DeBase", photogen::kSideGlassPatch, {84, 120, 137}, "clear side glass"},
-        {"Aseul", photogen::kSideGlassPatch, {29, 45, 53}, "tinted side glass"},
-        {"DeBase", photogen::kWindscreenPatch, {49, 82, 102}, "clear windscreen"},
-        {"Bseul", photogen::kWindscreenPatch, {10, 32, 46}, "tinted windscreen"},
-        {"Xtrem", photogen::kFrontDoorPatch, {199, 72, 72}, "front door with the body kit"},
-        {"XtremCapotNoir", photogen::kBonnetPatch, {72, 70, 68}, "black bonnet"},
+        {"DeBase", photogen::kLabelFrontDoor, {181, 68, 74}, 5000, "front door"},
+        {"DeBase", photogen::kLabelSideGlass, {84, 120, 137}, 4000, "clear side glass"},
+        {"Aseul", photogen::kLabelSideGlass, {29, 45, 53}, 4000, "tinted side glass"},
+        {"DeBase", photogen::kLabelWindscreen, {49, 82, 102}, 2500, "clear windscreen"},
+        {"Bseul", photogen::kLabelWindscreen, {10, 32, 46}, 2500, "tinted windscreen"},
+        {"Xtrem", photogen::kLabelFrontDoor, {199, 72, 72}, 5000, "front door with the body kit"},
+        {"XtremCapotNoir", photogen::kLabelBonnet, {72, 70, 68}, 2500, "black bonnet"},
     };
     for (const Case& c : cases) {
-        const auto& im = photograph(c.photo).image;
-        ASSERT_EQ(im.width, photogen::kWidth) << c.photo;
-        const auto avg = average(im, c.patch);
+        SCOPED_TRACE(std::string(c.what) + " in " + std::string(c.photo));
+        const auto& photo = photograph(c.photo);
+        ASSERT_EQ(photo.image.width, photogen::kWidth);
+        ASSERT_FALSE(photo.labels.empty());
+        const auto avg = surfaceAverage(photo, c.surface);
+        EXPECT_GE(avg.pixels, c.minPixels);
         for (int k = 0; k < 3; ++k)
-            EXPECT_NEAR(avg[k], c.rgb[k], 12.0) << c.what << " in " << c.photo << ", channel " << k;
+            EXPECT_NEAR(avg.rgb[k], c.rgb[k], 12.0) << "channel " << k;
+    }
+}
+
+// A tint darkens the glass to about a third of its clear brightness.
+TEST(Content, TintsKeepAboutAThirdOfTheClearGlasssBrightness) {
+    struct Case {
+        std::string_view clear, tinted;
+        photogen::Label glass;
+    };
+    const Case cases[] = {
+        {"DeBase", "Aseul", photogen::kLabelSideGlass},
+        {"DeBase", "Bseul", photogen::kLabelWindscreen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tinted));
+        ASSERT_FALSE(photograph(c.clear).labels.empty());
+        ASSERT_FALSE(photograph(c.tinted).labels.empty());
+        const double clear = luma(surfaceAverage(photograph(c.clear), c.glass).rgb);
+        const double tinted = luma(surfaceAverage(photograph(c.tinted), c.glass).rgb);
+        EXPECT_GT(tinted / clear, 0.26);
+        EXPECT_LT(tinted / clear, 0.42);
     }
 }
 

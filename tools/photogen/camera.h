@@ -4,18 +4,19 @@
 
 namespace photogen {
 
-// A pinhole camera fitted to the layout: the front tyre meets the ground near row 497 and the
-// rear one near row 447, the car spans columns 100 to 745 and its roof lies near row 265.
-// The windscreen's foot must look level (the bonnet lies below row 347 and the glass above
-// row 348 across the whole car), which puts the eye at the waist line. A least-squares fit of
-// those anchors, with the car's proportions held, gave a camera 0.97 m high and 3.2 m from the
-// left flank, level with the front wheel, turned 16.7 degrees towards the tail and tilted 3.6
-// degrees up, with a 520-pixel focal length (60 degrees vertical field of view).
+// A pinhole camera fitted to the layout: a front three-quarter view from ahead of the nose, at
+// about the waist line. A least-squares fit of the car's projected outline and parts to the
+// anchors (span from column 100 to 745, roof near row 265, tyres meeting the ground near rows
+// 497 and 447, the glass and bonnet inside their retouch rectangles), with the camera kept at
+// least 27 degrees off broadside and within 6.5 m of the car's centre, put it 1.2 m high and 0.7 m
+// ahead of the nose plane, turned 26 degrees, level, with an 824-pixel focal length (40 degrees
+// vertical field of view). The far end of the car then falls short of column 745: the
+// proportions of a real saloon do not allow every anchor at once from a true three-quarter view.
 struct Camera {
-    Vec3 position{1.5686, 0.9663, -4.0751};
-    double yaw = 0.2913;
-    double pitch = -0.0623;
-    double focal = 520.0;
+    Vec3 position{3.0532, 1.2000, -5.7394};
+    double yaw = 0.4539;
+    double pitch = 0.0010;
+    double focal = 824.1;
 
     Vec3 forward() const;
     Vec3 right() const;

@@ -14,13 +14,13 @@ struct P2 {
 constexpr std::array<P2, 24> kProfile{{
     {2.17, 0.20},   {2.30, 0.28},   {2.345, 0.42},  {2.33, 0.56},   {2.27, 0.655}, {1.80, 0.735},
     {1.22, 0.800},  {1.115, 0.856}, {0.78, 1.095},  {0.52, 1.285},  {0.34, 1.375}, {0.10, 1.395},
-    {-0.40, 1.400}, {-0.75, 1.385}, {-0.97, 1.345}, {-1.30, 1.175}, {-1.58, 1.03}, {-2.00, 1.005},
+    {-0.40, 1.400}, {-0.75, 1.385}, {-0.97, 1.345}, {-1.30, 1.205}, {-1.58, 1.03}, {-2.00, 1.005},
     {-2.25, 0.985}, {-2.32, 0.90},  {-2.345, 0.66}, {-2.32, 0.36},  {-2.20, 0.21}, {0.00, 0.195},
 }};
 
 constexpr std::array<P2, 4> kWindscreenLine{
     {{1.115, 0.856}, {0.78, 1.095}, {0.52, 1.285}, {0.34, 1.375}}};
-constexpr std::array<P2, 3> kRearScreenLine{{{-1.58, 1.03}, {-1.30, 1.175}, {-0.97, 1.345}}};
+constexpr std::array<P2, 3> kRearScreenLine{{{-1.58, 1.03}, {-1.30, 1.205}, {-0.97, 1.345}}};
 
 double polygonDistance(double px, double py) {
     double d = sq(px - kProfile[0].x) + sq(py - kProfile[0].y);
@@ -78,6 +78,11 @@ double lowerHalfWidth(double x, double y) {
     return w;
 }
 
+// The bonnet reaches out to the wings' crowns, where the shut lines run.
+double bonnetHalfWidth(double x) {
+    return lowerHalfWidth(x, 0.80) - 0.04;
+}
+
 double upperHalfWidth(double x, double y) {
     double w = 0.80 - 0.40 * (y - 0.88);
     w -= 0.14 * sq(std::max(0.0, x - 0.45));
@@ -116,7 +121,10 @@ double bodyDistance(const Vec3& p, const CarConfig& cfg) {
             d = smin(d, flare, 0.06);
         }
         const double skirt = roundBox(p - Vec3{0.0, 0.21, 0.0}, {0.96, 0.075, 0.895}, 0.03);
-        const double front = roundBox(p - Vec3{2.02, 0.26, 0.0}, {0.31, 0.14, 0.80}, 0.07);
+        // The deeper front bumper follows the body's rounded corners in plan view, so it leaves
+        // the number plate and the fog lamp in sight.
+        const double front = smax(roundBox(p - Vec3{1.98, 0.25, 0.0}, {0.31, 0.13, 0.80}, 0.07),
+                                  az - lowerHalfWidth(p.x, 0.35) - 0.025, 0.04);
         const double rear = roundBox(p - Vec3{-2.05, 0.29, 0.0}, {0.28, 0.15, 0.81}, 0.07);
         d = smin(d, skirt, 0.05);
         d = smin(d, front, 0.05);
@@ -188,11 +196,20 @@ double cabinDistance(const Vec3& p) {
     const Vec3 q{p.x, p.y, std::abs(p.z)};
     const double frontBack = roundBox(q - Vec3{0.10, 0.78, 0.40}, {0.07, 0.30, 0.24}, 0.05);
     const double frontCushion = roundBox(q - Vec3{0.38, 0.46, 0.40}, {0.26, 0.07, 0.24}, 0.05);
-    const double headrest = roundBox(q - Vec3{0.08, 1.17, 0.40}, {0.05, 0.09, 0.13}, 0.04);
+    const double headrest = roundBox(q - Vec3{0.08, 1.20, 0.40}, {0.05, 0.09, 0.13}, 0.04);
     const double rearBack = roundBox(q - Vec3{-0.88, 0.76, 0.0}, {0.08, 0.30, 0.70}, 0.05);
     const double rearHead = roundBox(q - Vec3{-0.90, 1.12, 0.45}, {0.05, 0.08, 0.12}, 0.04);
     const double dash = roundBox(q - Vec3{0.95, 0.78, 0.0}, {0.22, 0.13, 0.78}, 0.06);
     return std::min({frontBack, frontCushion, headrest, rearBack, rearHead, dash});
+}
+
+// The door's front shut line leans back towards the sill, following the wheel arch.
+double frontDoorEdgeX(double y) {
+    return 1.06 - 0.10 * clamp01((0.55 - y) / 0.3);
+}
+
+bool onNearFrontDoor(const Vec3& p) {
+    return p.z < -0.6 && p.y > 0.30 && p.y < beltY(p.x) && p.x > 0.03 && p.x < frontDoorEdgeX(p.y);
 }
 
 double shutLineShade(const Vec3& p, const CarConfig& cfg) {
@@ -203,7 +220,7 @@ double shutLineShade(const Vec3& p, const CarConfig& cfg) {
     if (p.y < belt && p.y > 0.2 && az > 0.6) {
         // Front edge of the front door, the B-pillar joint and the rear edge of the rear door.
         if (p.y > 0.30 || !cfg.bodyKit) {
-            line(std::abs(p.x - (1.06 - 0.10 * clamp01((0.55 - p.y) / 0.3))));
+            line(std::abs(p.x - frontDoorEdgeX(p.y)));
             line(std::abs(p.x - 0.03));
             line(std::abs(p.x - (-1.00 + 0.08 * clamp01((0.62 - p.y) / 0.3))));
         }
@@ -215,12 +232,12 @@ double shutLineShade(const Vec3& p, const CarConfig& cfg) {
                 shade *= 0.45;
     }
     // Bonnet and boot lid joints.
-    if (p.x > 1.235 && p.y > 0.6)
-        line(std::abs(az - (0.70 - 0.20 * sq(std::max(0.0, p.x - 1.9)))));
+    if (p.x > 1.20 && p.y > 0.6)
+        line(std::abs(az - bonnetHalfWidth(p.x)));
     if (p.x > 2.15 && p.y > 0.6)
         line(std::abs(p.x - 2.235));
-    if (p.y > 0.6 && az < 0.70)
-        line(std::abs(p.x - 1.235));
+    if (p.y > 0.6 && az < bonnetHalfWidth(p.x))
+        line(std::abs(p.x - 1.20));
     return shade;
 }
 
@@ -249,7 +266,7 @@ CarPart classifyCar(const Vec3& p, const Vec3& n, const CarConfig& cfg) {
         const double xa = lineX(kWindscreenLine, p.y) - (greenhouseX(p) - p.x);
         const double xc = lineX(kRearScreenLine, p.y) - (greenhouseX(p) - p.x);
         const double roof = topY(p.x);
-        if (n.x > 0.25 && p.x > xa - 0.05 && az < halfWidth(p.x, p.y) - 0.075 && p.y < 1.31)
+        if (n.x > 0.25 && p.x > xa - 0.05 && az < halfWidth(p.x, p.y) - 0.045 && p.y < 1.31)
             return CarPart::Windscreen;
         if (n.x < -0.25 && p.x < xc + 0.05 && az < halfWidth(p.x, p.y) - 0.08 && p.y < 1.32)
             return CarPart::RearScreen;
@@ -295,10 +312,9 @@ CarPart classifyCar(const Vec3& p, const Vec3& n, const CarConfig& cfg) {
             return CarPart::Repeater;
     }
     // The scuttle grille between the bonnet's rear edge and the windscreen.
-    if (p.x > 1.10 && p.x < 1.235 && p.y > 0.77 && n.y > 0.3 && az < 0.70)
+    if (p.x > 1.10 && p.x < 1.20 && p.y > 0.77 && n.y > 0.3 && az < bonnetHalfWidth(p.x))
         return CarPart::Trim;
-    if (p.x > 1.235 && p.x < 2.235 && p.y > 0.6 && n.y > 0.5 &&
-        az < 0.70 - 0.20 * sq(std::max(0.0, p.x - 1.9)))
+    if (p.x > 1.20 && p.x < 2.235 && p.y > 0.6 && n.y > 0.5 && az < bonnetHalfWidth(p.x))
         return CarPart::Bonnet;
     return CarPart::Paint;
 }

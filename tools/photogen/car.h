@@ -45,6 +45,8 @@ double carDistance(const Vec3& p, const CarConfig& cfg);
 // Seats, headrests and dashboard inside the cabin.
 double cabinDistance(const Vec3& p);
 CarPart classifyCar(const Vec3& p, const Vec3& n, const CarConfig& cfg);
+// Whether a body point lies on the near (left) front door's outer panel, below its window.
+bool onNearFrontDoor(const Vec3& p);
 // Darkening factor (1 = none) for the shut lines and handle recesses at a body point.
 double shutLineShade(const Vec3& p, const CarConfig& cfg);
 

@@ -3,9 +3,10 @@
 namespace photogen {
 namespace {
 
-void copyPixel(std::vector<std::uint8_t>& to, const Frame& from, std::size_t i) {
+void copyPixel(Composed& to, const Frame& from, std::size_t i) {
     for (std::size_t c = 0; c < 3; ++c)
-        to[i * 3 + c] = from.rgb[i * 3 + c];
+        to.rgb[i * 3 + c] = from.rgb[i * 3 + c];
+    to.labels[i] = from.labels[i];
 }
 
 bool differs(const Frame& a, const Frame& b, std::size_t i) {
@@ -15,8 +16,8 @@ bool differs(const Frame& a, const Frame& b, std::size_t i) {
 
 }  // namespace
 
-std::vector<std::uint8_t> compose(const Renders& r, unsigned retouches) {
-    std::vector<std::uint8_t> out = r.base.rgb;
+Composed compose(const Renders& r, unsigned retouches) {
+    Composed out{r.base.rgb, r.base.labels};
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
             const auto i = static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x);

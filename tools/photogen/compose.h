@@ -13,8 +13,13 @@ struct Renders {
     Frame base, sideTint, screenTint, lowered, bodyKit, blackBonnet;
 };
 
+struct Composed {
+    std::vector<std::uint8_t> rgb;
+    std::vector<std::uint8_t> labels;
+};
+
 // The photograph with the given retouches: the base picture with, for each retouch, the pixels
-// it changes inside its region taken from that retouch's render.
-std::vector<std::uint8_t> compose(const Renders& renders, unsigned retouches);
+// it changes inside its region taken from that retouch's render, with their labels.
+Composed compose(const Renders& renders, unsigned retouches);
 
 }  // namespace photogen

@@ -1,4 +1,5 @@
-// Renders the ten photographs of the car and writes them as <dir>/<Id>.jpg.
+// Renders the ten photographs of the car and writes them as <dir>/<Id>.jpg, and their label
+// masks as <labels>/<Id>.pgm when asked.
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include "compose.h"
 #include "develop.h"
 #include "jpeg_writer.h"
+#include "pgm_writer.h"
 
 namespace {
 
@@ -17,6 +19,7 @@ constexpr int kQuality = 94;
 
 struct Settings {
     std::filesystem::path outputDir;
+    std::filesystem::path labelDir;
     int samplesPerAxis = 4;
     int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 };
@@ -35,6 +38,8 @@ bool parse(int argc, char** argv, Settings& s) {
         } else if (arg == "--threads" && i + 1 < argc) {
             if (!parseInt(argv[++i], s.threads))
                 return false;
+        } else if (arg == "--labels" && i + 1 < argc) {
+            s.labelDir = argv[++i];
         } else if (s.outputDir.empty() && !arg.starts_with("--")) {
             s.outputDir = arg;
         } else {
@@ -49,7 +54,9 @@ bool parse(int argc, char** argv, Settings& s) {
 int main(int argc, char** argv) {
     Settings settings;
     if (!parse(argc, argv, settings)) {
-        std::fprintf(stderr, "usage: photogen OUTPUT_DIR [--samples-per-axis N] [--threads N]\n");
+        std::fprintf(
+            stderr,
+            "usage: photogen OUTPUT_DIR [--labels DIR] [--samples-per-axis N] [--threads N]\n");
         return 2;
     }
     const Camera camera;
@@ -69,10 +76,18 @@ int main(int argc, char** argv) {
     pass(sober | kBodyKit | kBlackBonnet, kBonnetRegion, r.blackBonnet);
 
     for (const Photograph& photo : kPhotographs) {
+        const Composed picture = compose(r, photo.retouches);
         const auto path = settings.outputDir / (std::string(photo.id) + ".jpg");
-        if (!writeJpeg(path, kWidth, kHeight, develop(compose(r, photo.retouches)), kQuality))
+        if (!writeJpeg(path, kWidth, kHeight, develop(picture.rgb), kQuality))
             return 1;
         std::printf("%s\n", path.c_str());
+        if (settings.labelDir.empty())
+            continue;
+        const auto labelPath = settings.labelDir / (std::string(photo.id) + ".pgm");
+        if (!writePgm(labelPath, kWidth, kHeight, picture.labels)) {
+            std::perror(labelPath.c_str());
+            return 1;
+        }
     }
     return 0;
 }

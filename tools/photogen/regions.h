@@ -60,15 +60,11 @@ inline constexpr std::array<Photograph, 10> kPhotographs{{
     {"XtremCapotNoir", kSideTint | kScreenTint | kLowered | kBodyKit | kBlackBonnet},
 }};
 
-// Patches lying wholly on one surface of the car, for colour averages.
-inline constexpr Rect kFrontDoorPatch{355, 362, 405, 390};
-inline constexpr Rect kSideGlassPatch{426, 311, 449, 334};
-inline constexpr Rect kWindscreenPatch{355, 315, 370, 330};
-inline constexpr Rect kBonnetPatch{212, 359, 253, 364};
-
-// The wheels' rims, for measuring the lowering shift.
-inline constexpr Rect kFrontWheelPatch{257, 420, 302, 462};
-inline constexpr Rect kRearWheelPatch{635, 402, 666, 437};
+// The wheels' rims, for measuring the lowering shift, and a stretch of the front door with its
+// rubbing strip, which must not move.
+inline constexpr Rect kFrontWheelPatch{276, 420, 316, 458};
+inline constexpr Rect kRearWheelPatch{612, 398, 644, 426};
+inline constexpr Rect kFrontDoorPatch{360, 380, 440, 410};
 inline constexpr int kFrontWheelShift = 7;
 inline constexpr int kRearWheelShift = 8;
 

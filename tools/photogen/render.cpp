@@ -65,6 +65,7 @@ void render(const Scene& scene, const Camera& camera, const Rect& area, int samp
                 frame.rgb[i * 3 + 1] = encode(c.y);
                 frame.rgb[i * 3 + 2] = encode(c.z);
                 frame.seen[i] = seenAll;
+                frame.labels[i] = scene.label(camera.position, camera.direction(x + 0.5, y + 0.5));
             }
         }
     };

@@ -9,10 +9,12 @@
 
 namespace photogen {
 
-// A finished picture: sRGB bytes and, per pixel, the SurfaceBits that any of its samples met.
+// A finished picture: sRGB bytes, per pixel the SurfaceBits that any of its samples met, and the
+// Label of the surface at its centre.
 struct Frame {
     std::vector<std::uint8_t> rgb = std::vector<std::uint8_t>(kWidth * kHeight * 3);
     std::vector<std::uint8_t> seen = std::vector<std::uint8_t>(kWidth * kHeight);
+    std::vector<std::uint8_t> labels = std::vector<std::uint8_t>(kWidth * kHeight);
 };
 
 // Renders the pixels of `area` into `frame` with samplesPerAxis^2 stratified samples each, on

@@ -100,8 +100,8 @@ double liftForShift(const Camera& camera, const Vec3& p, double pixels) {
 }
 
 Scene::Scene(const Camera& camera, unsigned retouches) : camera_(camera) {
-    // The polariser is turned 34 degrees from upright, where it best dims the windscreen's glare.
-    const double turn = -34.0 * std::numbers::pi / 180;
+    // The polariser is turned 10 degrees from upright, where it best dims the windscreen's glare.
+    const double turn = -10.0 * std::numbers::pi / 180;
     polariserAxis_ = camera.up() * std::cos(turn) + camera.right() * std::sin(turn);
     tintSide_ = retouches & kSideTint;
     tintScreen_ = retouches & kScreenTint;
@@ -116,10 +116,13 @@ Scene::Scene(const Camera& camera, unsigned retouches) : camera_(camera) {
     }
 
     // Background objects are placed by the image column they should stand at and their distance.
+    // Distances are given for a 520-pixel lens and scaled with the focal length, so each object
+    // keeps its size in the picture and the caption bands stay open sky.
+    const double reach = camera.focal / 520.0;
     auto groundAt = [&](double column, double distance) {
         Vec3 d = camera.direction(column, 300);
         d.y = 0;
-        Vec3 p = camera.position + normalize(d) * distance;
+        Vec3 p = camera.position + normalize(d) * (distance * reach);
         p.y = 0;
         return p;
     };
@@ -335,16 +338,19 @@ Vec3 Scene::throughCabin(const Vec3& p, const Vec3& d, int depth, std::uint32_t 
 
 Scene::Pane Scene::paneOf(CarPart part) const {
     // Factory side glass is faintly green; the film of the tint options is a smoked blue-black,
-    // bluer and greener on the windscreen. The rear screen is tinted from the factory.
-    constexpr Vec3 clearSide{0.84, 0.94, 0.94}, clearScreen{0.72, 0.90, 0.98};
-    constexpr Vec3 smokedSide{0.25, 0.31, 0.25}, smokedScreen{0.06, 0.17, 0.23};
+    // bluer and greener on the windscreen, where it is laid outside and its own blue-green face
+    // gives the reflections their cast. The rear screen is tinted from the factory.
+    constexpr Vec3 clearSide{0.80, 0.92, 0.86}, clearScreen{0.62, 0.90, 1.0};
+    constexpr Vec3 smokedSide{0.13, 0.19, 0.13}, smokedScreen{0.03, 0.15, 0.24};
+    constexpr Vec3 plain{1, 1, 1}, blueGreen{0.40, 0.85, 0.92};
     switch (part) {
         case CarPart::SideGlass:
-            return {tintSide_ ? smokedSide : clearSide, 0.16};
+            return {tintSide_ ? smokedSide : clearSide, 0.16, plain};
         case CarPart::Windscreen:
-            return {tintScreen_ ? smokedScreen : clearScreen, 0.04};
+            return {tintScreen_ ? smokedScreen : clearScreen, 0.12,
+                    tintScreen_ ? blueGreen : plain};
         default:
-            return {smokedSide, 0.10};
+            return {smokedSide, 0.10, plain};
     }
 }
 
@@ -409,11 +415,11 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
                                    valueNoise(p * 260.0 + Vec3{9, 2, 5}) - 0.5} *
                                   0.012);
             const bool black = part == CarPart::Bonnet && blackBonnet_;
-            Vec3 base = car_.bodyKit ? Vec3{0.36, 0.042, 0.052} : Vec3{0.26, 0.036, 0.046};
+            Vec3 base = car_.bodyKit ? Vec3{0.46, 0.060, 0.064} : Vec3{0.34, 0.052, 0.060};
             double coat = car_.bodyKit ? 0.55 : 1.0;
             if (black) {
-                base = {0.014, 0.011, 0.010};
-                coat = 0.52;  // a satin finish: softer, weaker highlights than the gloss paint
+                base = {0.024, 0.021, 0.017};
+                coat = 0.30;  // a satin finish: softer, weaker highlights than the gloss paint
             }
             const double f = reflectance(0.04) * coat;
             const double lines = shutLineShade(p, car_);
@@ -431,7 +437,7 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
             // over it hides its reflection as well as the cabin.
             const double inner = reflectance(pane.coating);
             const Vec3 tr = pane.transmission;
-            const Vec3 refl = (Vec3{outer, outer, outer} + tr * tr * inner) * reflection(0.0) +
+            const Vec3 refl = (pane.sheen * outer + tr * tr * inner) * reflection(0.0) +
                               sunGlint(2000, 30 * outer);
             const Vec3 through =
                 depth < kMaxDepth ? throughCabin(p, d, depth, seed) : Vec3{0.01, 0.01, 0.01};
@@ -874,6 +880,43 @@ Vec3 Scene::radiance(const Vec3& o, const Vec3& d, int depth, std::uint32_t seed
             return shadePole(p, hit.index);
     }
     return {};
+}
+
+Label Scene::label(const Vec3& origin, const Vec3& dir) const {
+    const Hit hit = trace(origin, dir, true);
+    if (hit.kind != Kind::Car)
+        return kLabelScenery;
+    const Vec3 p = origin + dir * hit.t;
+    switch (classifyCar(p, carNormal(p), car_)) {
+        case CarPart::Paint:
+            return onNearFrontDoor(p) ? kLabelFrontDoor : kLabelPaint;
+        case CarPart::Bonnet:
+            return kLabelBonnet;
+        case CarPart::SideGlass:
+            return kLabelSideGlass;
+        case CarPart::Windscreen:
+            return kLabelWindscreen;
+        case CarPart::RearScreen:
+            return kLabelRearScreen;
+        case CarPart::Tyre:
+        case CarPart::Rim:
+        case CarPart::Brake:
+            return kLabelWheel;
+        case CarPart::Headlamp:
+        case CarPart::TailLamp:
+        case CarPart::Repeater:
+        case CarPart::FogLamp:
+            return kLabelLamp;
+        case CarPart::Plate:
+            return kLabelPlate;
+        case CarPart::Trim:
+        case CarPart::Grille:
+        case CarPart::Vent:
+        case CarPart::WheelWell:
+        case CarPart::Underbody:
+            return kLabelTrim;
+    }
+    return kLabelScenery;
 }
 
 Vec3 Scene::cameraRay(const Vec3& origin, const Vec3& dir, std::uint32_t seed,

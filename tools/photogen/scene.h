@@ -5,6 +5,7 @@
 
 #include "camera.h"
 #include "car.h"
+#include "labels.h"
 #include "vec.h"
 
 namespace photogen {
@@ -36,6 +37,9 @@ class Scene {
     Vec3 cameraRay(const Vec3& origin, const Vec3& dir, std::uint32_t seed,
                    std::uint8_t& seen) const;
 
+    // The label of the surface that a camera ray meets first.
+    Label label(const Vec3& origin, const Vec3& dir) const;
+
   private:
     enum class Kind { None, Car, Ground, Tuft, Hedge, Tree, Castle, Pole };
     struct Hit {
@@ -47,6 +51,7 @@ class Scene {
     struct Pane {
         Vec3 transmission;  // one pass through the glass and any film
         double coating;     // normal-incidence reflectance of the inner face
+        Vec3 sheen;         // colour of what the outer face reflects
     };
     Pane paneOf(CarPart part) const;
 
