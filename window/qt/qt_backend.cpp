@@ -1,5 +1,10 @@
 #include "window/qt/qt_backend.h"
 
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <bit>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -159,6 +164,48 @@ void showModal(QMessageBox& box) {
     box.exec();
 }
 
+// A photograph decoded straight into the 32-bit image that is painted, with
+// no temporary and no conversion; a null image when it does not decode.
+QImage decodePicture(runtime::Bytes bytes) {
+    // Format_RGB32 is the word 0xFFRRGGBB: the decoder's B, G, R, 255 here.
+    static_assert(std::endian::native == std::endian::little);
+    QImage picture(assets::kPictureWidth, assets::kPictureHeight, QImage::Format_RGB32);
+    if (picture.isNull()) {
+        return {};
+    }
+    const assets::PixelBuffer pixels{
+        {picture.bits(), static_cast<std::size_t>(picture.sizeInBytes())},
+        static_cast<std::size_t>(picture.bytesPerLine()),
+        assets::PixelLayout::Bgra};
+    return assets::decodeJpegInto(bytes, pixels) ? picture : QImage();
+}
+
+// Another X client may destroy one of our windows (XDestroyWindow) without
+// asking; the toolkit would go on waiting for a window that is gone. Such a
+// window counts as closed: the main window ends the program, a box returns
+// as after its OK button.
+class DestroyedWindowWatcher final : public QAbstractNativeEventFilter {
+  public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") {
+            return false;
+        }
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & ~0x80) != XCB_DESTROY_NOTIFY) {
+            return false;
+        }
+        const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->internalWinId() == destroyed->window) {
+                // After the toolkit has seen the event, not inside its handling.
+                QMetaObject::invokeMethod(
+                    widget, [widget] { widget->close(); }, Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 void configureApplication() {
@@ -175,11 +222,27 @@ void configureApplication() {
 }
 
 QtBackend::QtBackend(const runtime::Form& form)
-    : form_(form), clickHandlers_(form.controls.size()) {}
+    : form_(form),
+      destroyedWindows_(std::make_unique<DestroyedWindowWatcher>()),
+      clickHandlers_(form.controls.size()) {
+    QCoreApplication::instance()->installNativeEventFilter(destroyedWindows_.get());
+}
 
 QtBackend::~QtBackend() = default;
 
 Status QtBackend::createWindow() {
+    // Each photograph belongs to its box from now on. Decoding them all while
+    // the widgets are made, each on a thread of its own (or, where none can
+    // be started, when its box takes it), costs the start little more than
+    // the slowest one.
+    decoding_.clear();
+    decoding_.resize(form_.controls.size());
+    for (runtime::ControlIndex i = 0; i < form_.controls.size(); ++i) {
+        if (form_.controls[i].kind == Kind::PictureBox) {
+            decoding_[i] = std::async(decodePicture, form_.controls[i].picture);
+        }
+    }
+
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     const runtime::ResolvedWindow& description = form_.window;
@@ -245,14 +308,15 @@ Status QtBackend::createWindow() {
 }
 
 Status QtBackend::loadPicture(runtime::ControlIndex index) {
-    const auto decoded = assets::decodeJpeg(form_.controls[index].picture);
     auto* box = dynamic_cast<PictureBox*>(controls_[index]);
-    if (!decoded || box == nullptr) {
+    if (box == nullptr || !decoding_[index].valid()) {
         return runtime::kInvalidPicture;
     }
-    const QImage view(decoded->rgb.data(), decoded->width, decoded->height, decoded->width * 3,
-                      QImage::Format_RGB888);
-    box->setPicture(view.convertToFormat(QImage::Format_RGB32));
+    QImage picture = decoding_[index].get();
+    if (picture.isNull()) {
+        return runtime::kInvalidPicture;
+    }
+    box->setPicture(std::move(picture));
     return runtime::kOk;
 }
 
@@ -349,9 +413,14 @@ void QtBackend::quit() {
 
 void QtBackend::show() {
     if (form_.window.centred) {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        window_->move(screen.x() + (screen.width() - window_->width()) / 2,
-                      screen.y() + (screen.height() - window_->height()) / 2);
+        // Centred on the work area, but on a screen too small for it, from the
+        // work area's top-left corner: a window manager places the frame's
+        // top-left where a window is moved before it is first shown, so the
+        // title bar stays within reach.
+        const QRect area = window_->screen()->availableGeometry();
+        const QSize size = window_->frameGeometry().size();
+        window_->move(area.x() + std::max(0, (area.width() - size.width()) / 2),
+                      area.y() + std::max(0, (area.height() - size.height()) / 2));
     }
     window_->show();
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
+#include <QAbstractNativeEventFilter>
 #include <QEventLoop>
+#include <QImage>
 #include <QWidget>
 
 #include "window/runtime/backend.h"
@@ -42,6 +45,10 @@ class QtBackend : public runtime::Backend {
     void click(runtime::ControlIndex control);
 
     const runtime::Form& form_;
+    // Each picture box's photograph, by control index, decoding from
+    // createWindow() until loadPicture() hands it to its box.
+    std::vector<std::future<QImage>> decoding_;
+    std::unique_ptr<QAbstractNativeEventFilter> destroyedWindows_;
     std::unique_ptr<QWidget> window_;
     std::vector<QWidget*> controls_;  // owned by window_, in form order
     std::vector<std::function<void()>> clickHandlers_;

@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,23 @@ TEST_F(QtWindow, QuitIsNoDefaultButton) {
     ASSERT_NE(quit, nullptr);
     EXPECT_FALSE(quit->isDefault());
     EXPECT_TRUE(quit->autoDefault());
+}
+
+// On a screen smaller than the window (the tests' second one, away from the
+// origin), the window opens at the work area's top-left, where its title bar
+// can be reached, not centred with its edges off the screen.
+TEST_F(QtWindow, OnAScreenTooSmallOpensAtTheWorkAreasTopLeft) {
+    const QList<QScreen*> screens = QApplication::screens();
+    const auto small = std::find_if(screens.begin(), screens.end(),
+                                    [](QScreen* screen) { return screen->name() == "small"; });
+    ASSERT_NE(small, screens.end());
+    QWidget* window = backend->window();
+    window->hide();
+    window->setScreen(*small);
+    backend->show();
+    QApplication::processEvents();
+    EXPECT_EQ(window->frameGeometry().topLeft(), (*small)->availableGeometry().topLeft());
+    EXPECT_EQ(window->screen(), *small);
 }
 
 }  // namespace
