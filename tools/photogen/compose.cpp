@@ -17,7 +17,7 @@ bool differs(const Frame& a, const Frame& b, std::size_t i) {
 }  // namespace
 
 Composed compose(const Renders& r, unsigned retouches) {
-    Composed out{r.base.rgb, r.base.labels};
+    Composed out{r.base.rgb, r.base.labels, std::vector<std::uint8_t>(r.base.labels.size())};
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
             const auto i = static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x);
@@ -36,8 +36,10 @@ Composed compose(const Renders& r, unsigned retouches) {
             const std::uint8_t bodySeen =
                 kLoweringRegion.contains(x, y) ? r.lowered.seen[i] : r.base.seen[i];
             if ((retouches & kBodyKit) && kBodyKitRegion.contains(x, y) &&
-                ((r.bodyKit.seen[i] | bodySeen) & kSeenBody))
+                ((r.bodyKit.seen[i] | bodySeen) & kSeenBody)) {
                 copyPixel(out, r.bodyKit, i);
+                out.repainted[i] = r.bodyKit.seen[i] & kSeenBody;
+            }
             if ((retouches & kBlackBonnet) && kBonnetRegion.contains(x, y) &&
                 (r.blackBonnet.seen[i] & kSeenBonnet))
                 copyPixel(out, r.blackBonnet, i);

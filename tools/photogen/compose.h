@@ -16,6 +16,7 @@ struct Renders {
 struct Composed {
     std::vector<std::uint8_t> rgb;
     std::vector<std::uint8_t> labels;
+    std::vector<std::uint8_t> repainted;  // 1 where the body kit's paint shows
 };
 
 // The photograph with the given retouches: the base picture with, for each retouch, the pixels

@@ -12,11 +12,45 @@ std::size_t at(int x, int y) {
     return (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 3;
 }
 
+std::size_t pixelAt(int x, int y) {
+    return static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x);
+}
+
+// Each airbrushed pixel becomes the mean of the airbrushed pixels around it, so the brush
+// softens the paint's fine texture without smearing it over the edges of the body.
+std::vector<std::uint8_t> airbrush(const std::vector<std::uint8_t>& in,
+                                   const std::vector<std::uint8_t>& airbrushed) {
+    constexpr int kReach = 3;
+    std::vector<std::uint8_t> out = in;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            if (!airbrushed[pixelAt(x, y)])
+                continue;
+            double sum[3] = {0, 0, 0};
+            int n = 0;
+            for (int dy = -kReach; dy <= kReach; ++dy)
+                for (int dx = -kReach; dx <= kReach; ++dx) {
+                    const int sx = x + dx, sy = y + dy;
+                    if (sx < 0 || sy < 0 || sx >= kWidth || sy >= kHeight ||
+                        !airbrushed[pixelAt(sx, sy)])
+                        continue;
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] += in[at(sx, sy) + c];
+                    ++n;
+                }
+            for (int c = 0; c < 3; ++c)
+                out[at(x, y) + c] = static_cast<std::uint8_t>(sum[c] / n + 0.5);
+        }
+    return out;
+}
+
 }  // namespace
 
-std::vector<std::uint8_t> develop(const std::vector<std::uint8_t>& in) {
+std::vector<std::uint8_t> develop(const std::vector<std::uint8_t>& raw,
+                                  const std::vector<std::uint8_t>& airbrushed) {
+    const std::vector<std::uint8_t> in = airbrush(raw, airbrushed);
     constexpr double kernel[3] = {0.2, 0.6, 0.2};
-    constexpr double kGrain = 4.0;  // peak-to-peak, in 8-bit levels
+    constexpr double kGrain = 2.8;  // peak-to-peak, in 8-bit levels
 
     std::vector<double> rows(in.size());
     for (int y = 0; y < kHeight; ++y)
@@ -38,7 +72,8 @@ std::vector<std::uint8_t> develop(const std::vector<std::uint8_t>& in) {
                 const std::uint32_t h =
                     hash32(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
                            static_cast<std::uint32_t>(c) + 101);
-                v += (unitFloat(h) - 0.5) * kGrain;
+                if (!airbrushed[pixelAt(x, y)])
+                    v += (unitFloat(h) - 0.5) * kGrain;
                 out[at(x, y) + c] = static_cast<std::uint8_t>(std::clamp(v + 0.5, 0.0, 255.0));
             }
     return out;

@@ -20,7 +20,7 @@ constexpr int kQuality = 94;
 struct Settings {
     std::filesystem::path outputDir;
     std::filesystem::path labelDir;
-    int samplesPerAxis = 4;
+    int samplesPerAxis = 5;
     int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 };
 
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     for (const Photograph& photo : kPhotographs) {
         const Composed picture = compose(r, photo.retouches);
         const auto path = settings.outputDir / (std::string(photo.id) + ".jpg");
-        if (!writeJpeg(path, kWidth, kHeight, develop(picture.rgb), kQuality))
+        if (!writeJpeg(path, kWidth, kHeight, develop(picture.rgb, picture.repainted), kQuality))
             return 1;
         std::printf("%s\n", path.c_str());
         if (settings.labelDir.empty())

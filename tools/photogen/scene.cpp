@@ -9,7 +9,9 @@
 namespace photogen {
 namespace {
 
-const Vec3 kSunDir = normalize(Vec3{0.45, 0.80, -0.50});
+// The sun stands high at the car's front left, well off the camera's axis, so the flank is lit
+// at a slant and the shadow falls behind and under the car.
+const Vec3 kSunDir = normalize(Vec3{0.70, 0.80, -0.38});
 constexpr Vec3 kSunLight{2.75, 2.60, 2.35};
 constexpr Vec3 kHazeColour{0.62, 0.70, 0.80};
 constexpr double kHedgeFront = 6.0, kHedgeBack = 7.6;
@@ -164,6 +166,7 @@ Scene::Scene(const Camera& camera, unsigned retouches) : camera_(camera) {
             tree.radius = {s.width / 2, h * 0.40, s.width / 2};
         }
         tree.trunkRadius = s.cypress ? 0 : 0.22;
+        tree.dense = s.cypress;
         tree.clumpRadius = std::min(tree.radius.x, tree.radius.y) * (s.cypress ? 0.26 : 0.12);
         // A broadleaf crown is a few overlapping lobes of leaf clumps; the clumps crowd towards
         // each lobe's surface and thin out underneath, which keeps the outline ragged.
@@ -187,7 +190,7 @@ Scene::Scene(const Camera& camera, unsigned retouches) : camera_(camera) {
             tree.bound = std::max(tree.bound, length(c - tree.crown));
         tree.bound += tree.clumpRadius;
         tree.tint = s.cypress
-                        ? Vec3{0.030, 0.048, 0.026}
+                        ? Vec3{0.016, 0.030, 0.016}
                         : Vec3{0.050 + 0.02 * rnd(), 0.072 + 0.02 * rnd(), 0.030 + 0.012 * rnd()};
         trees_.push_back(std::move(tree));
     }
@@ -244,16 +247,16 @@ Vec3 Scene::background(const Vec3& d) const {
         }
     }
 
-    // Far tree line and cypresses closing the horizon, about 500 m away.
+    // Far tree line and cypresses closing the horizon, a few hundred metres away.
     const double az = std::atan2(d.x, d.z);
-    double line = 0.018 + 0.016 * fbm(Vec3{az * 12, 0.5, 0}, 4);
+    double line = 0.024 + 0.018 * fbm(Vec3{az * 12, 0.5, 0}, 4);
     const double spikes = valueNoise(Vec3{az * 55, 1.5, 0});
-    if (spikes > 0.82)
-        line += 0.022 * smoothstep(0.82, 1.0, spikes);
+    if (spikes > 0.80)
+        line += 0.03 * smoothstep(0.80, 1.0, spikes);
     if (d.y < line && d.y > -0.01) {
         const double leaf = fbm(Vec3{az * 400, d.y * 400, 0}, 3);
-        const Vec3 trees = Vec3{0.05, 0.075, 0.04} * (0.6 + 0.8 * leaf);
-        return haze(trees * 2.2, 520);
+        const Vec3 trees = Vec3{0.05, 0.075, 0.04} * (0.55 + 0.8 * leaf);
+        return haze(trees * 1.8, 230);
     }
     return sky;
 }
@@ -340,7 +343,7 @@ Scene::Pane Scene::paneOf(CarPart part) const {
     // Factory side glass is faintly green; the film of the tint options is a smoked blue-black,
     // bluer and greener on the windscreen, where it is laid outside and its own blue-green face
     // gives the reflections their cast. The rear screen is tinted from the factory.
-    constexpr Vec3 clearSide{0.80, 0.92, 0.86}, clearScreen{0.62, 0.90, 1.0};
+    constexpr Vec3 clearSide{0.86, 0.99, 0.92}, clearScreen{0.62, 0.90, 1.0};
     constexpr Vec3 smokedSide{0.13, 0.19, 0.13}, smokedScreen{0.03, 0.15, 0.24};
     constexpr Vec3 plain{1, 1, 1}, blueGreen{0.40, 0.85, 0.92};
     switch (part) {
@@ -410,13 +413,15 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
         case CarPart::Paint:
         case CarPart::Bonnet: {
             // Orange peel: the clear coat's faint ripple keeps reflections from looking machined.
+            // The kit's fresh paint is flatted smooth.
+            const double peel = car_.bodyKit ? 0.0 : 0.012;
             n = normalize(n + Vec3{valueNoise(p * 260.0) - 0.5,
                                    valueNoise(p * 260.0 + Vec3{3, 7, 1}) - 0.5,
                                    valueNoise(p * 260.0 + Vec3{9, 2, 5}) - 0.5} *
-                                  0.012);
+                                  peel);
             const bool black = part == CarPart::Bonnet && blackBonnet_;
-            Vec3 base = car_.bodyKit ? Vec3{0.46, 0.060, 0.064} : Vec3{0.34, 0.052, 0.060};
-            double coat = car_.bodyKit ? 0.55 : 1.0;
+            Vec3 base = car_.bodyKit ? Vec3{0.68, 0.086, 0.090} : Vec3{0.51, 0.073, 0.085};
+            double coat = car_.bodyKit ? 0.40 : 1.0;
             if (black) {
                 base = {0.024, 0.021, 0.017};
                 coat = 0.30;  // a satin finish: softer, weaker highlights than the gloss paint
@@ -550,7 +555,17 @@ Vec3 Scene::shadeGround(const Vec3& p, const Vec3& surface) const {
     }
 
     // Pebbles: rounded bumps, each with its own tone, lit by the sun for their relief.
+    // The lawn's relief: clumps of blades lean every way, so the sun picks out their tops and
+    // leaves hollows between them; the grass drawn over the lowered tyres is shaded alike.
     Vec3 n = surface;
+    {
+        const Vec3 q{p.x * 22, 0, p.z * 22};
+        constexpr double e = 0.08;
+        const double h = fbm(q, 3), hx = fbm(q + Vec3{e, 0, 0}, 3), hz = fbm(q + Vec3{0, 0, e}, 3);
+        const double tilt = 0.9 * (1 - gravelMix);
+        n = normalize(Vec3{-(hx - h) / e * tilt, 1, -(hz - h) / e * tilt});
+        grass = grass * (0.7 + 0.6 * h);
+    }
     Vec3 gravel;
     if (gravelMix > 0) {
         const Vec3 q{p.x * 45, 0, p.z * 45};
@@ -558,8 +573,8 @@ Vec3 Scene::shadeGround(const Vec3& p, const Vec3& surface) const {
         const double h = 1 - cellular(q, 7);
         const double hx = 1 - cellular(q + Vec3{e, 0, 0}, 7),
                      hz = 1 - cellular(q + Vec3{0, 0, e}, 7);
-        n = normalize(mix(surface, normalize(Vec3{-(hx - h) / e * 0.35, 1, -(hz - h) / e * 0.35}),
-                          gravelMix));
+        n = normalize(
+            mix(n, normalize(Vec3{-(hx - h) / e * 0.35, 1, -(hz - h) / e * 0.35}), gravelMix));
         const double tone = fbm(Vec3{p.x * 6, 0, p.z * 6}, 3);
         const double stone = valueNoise(q * 0.9);
         gravel = mix(Vec3{0.12, 0.11, 0.095}, Vec3{0.20, 0.18, 0.15}, tone);
@@ -695,7 +710,7 @@ Vec3 Scene::shadeCastle(const Vec3& p) const {
     const Vec3 n = fieldNormal([this](const Vec3& q) { return castleDistance(q); }, p, 0.05);
     const double y = p.y - castleBase_.y;
     const bool roof = n.y > 0.25 && y > 12.5;
-    Vec3 albedo = roof ? Vec3{0.10, 0.11, 0.13} : Vec3{0.48, 0.44, 0.37};
+    Vec3 albedo = roof ? Vec3{0.08, 0.09, 0.11} : Vec3{0.40, 0.37, 0.31};
     if (!roof) {
         const double stone = fbm(p * 1.5, 3);
         albedo = albedo * (0.8 + 0.35 * stone);
@@ -781,7 +796,8 @@ Scene::Hit Scene::trace(const Vec3& o, const Vec3& d, bool withCar) const {
                 const Vec3 q = o + d * tc;
                 // Leaves thin out towards the clump's rim, which frays its outline.
                 const double r2 = dot(q - c, q - c) / sq(tree.clumpRadius);
-                if (valueNoise(q * 18.0) + 0.5 * valueNoise(q * 41.0) > 0.55 + 0.45 * r2) {
+                if (valueNoise(q * 18.0) + 0.5 * valueNoise(q * 41.0) >
+                    (tree.dense ? 0.2 + 0.5 * r2 : 0.55 + 0.45 * r2)) {
                     hit.t = tc;
                     hit.kind = Kind::Tree;
                     hit.index = static_cast<int>(i);

@@ -26,6 +26,7 @@ struct Tree {
     std::vector<Vec3> clumps;  // leaf clump centres
     double clumpRadius;
     double bound;  // radius of a sphere round the crown holding every clump
+    bool dense;    // a cypress: tightly packed foliage that hides the sky
     Vec3 tint;
 };
 
