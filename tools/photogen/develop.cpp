@@ -50,7 +50,7 @@ std::vector<std::uint8_t> develop(const std::vector<std::uint8_t>& raw,
                                   const std::vector<std::uint8_t>& airbrushed) {
     const std::vector<std::uint8_t> in = airbrush(raw, airbrushed);
     constexpr double kernel[3] = {0.2, 0.6, 0.2};
-    constexpr double kGrain = 2.8;  // peak-to-peak, in 8-bit levels
+    constexpr double kGrain = 2.5;  // peak-to-peak, in 8-bit levels
 
     std::vector<double> rows(in.size());
     for (int y = 0; y < kHeight; ++y)

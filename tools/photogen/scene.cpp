@@ -149,12 +149,14 @@ Scene::Scene(const Camera& camera, unsigned retouches) : camera_(camera) {
     };
     const Spec specs[] = {
         {-40, 30, 9, 7, false},   {-10, 60, 13, 9, false},  {215, 70, 9, 2.4, true},
-        {330, 45, 10, 8, false},  {265, 17, 9, 8, false},   {395, 60, 14, 9, false},
+        {330, 45, 10, 8, false},  {265, 17, 8.2, 8, false}, {395, 60, 14, 9, false},
         {470, 40, 8, 7, false},   {540, 75, 12, 2.2, true}, {560, 32, 9, 7, false},
         {620, 50, 11, 9, false},  {760, 35, 10, 8, false},  {820, 48, 12, 9, false},
         {440, 90, 13, 2.4, true}, {90, 110, 12, 2.3, true}, {660, 95, 11, 2.2, true},
     };
     for (const Spec& s : specs) {
+        // Each tree draws from its own sequence, so one tree's shape leaves the others alone.
+        seed = hash32(1234, static_cast<std::uint32_t>(&s - specs));
         Tree tree;
         const Vec3 base = groundAt(s.column, s.distance);
         const double h = s.height * (0.9 + 0.2 * rnd());
@@ -167,7 +169,7 @@ Scene::Scene(const Camera& camera, unsigned retouches) : camera_(camera) {
         }
         tree.trunkRadius = s.cypress ? 0 : 0.22;
         tree.dense = s.cypress;
-        tree.clumpRadius = std::min(tree.radius.x, tree.radius.y) * (s.cypress ? 0.26 : 0.12);
+        tree.clumpRadius = std::min(tree.radius.x, tree.radius.y) * (s.cypress ? 0.40 : 0.12);
         // A broadleaf crown is a few overlapping lobes of leaf clumps; the clumps crowd towards
         // each lobe's surface and thin out underneath, which keeps the outline ragged.
         const int lobes = s.cypress ? 1 : 4 + static_cast<int>(rnd() * 3);
@@ -181,7 +183,8 @@ Scene::Scene(const Camera& camera, unsigned retouches) : camera_(camera) {
                 Vec3 c;
                 do {
                     c = {rnd() * 2 - 1, rnd() * 2 - 1, rnd() * 2 - 1};
-                } while (dot(c, c) > 1 || dot(c, c) < 0.4 || (c.y < -0.5 && rnd() < 0.6));
+                } while (dot(c, c) > 1 || (!s.cypress && dot(c, c) < 0.4) ||
+                         (c.y < -0.5 && rnd() < 0.6));
                 tree.clumps.push_back(tree.crown + (offset + c * size) * tree.radius);
             }
         }
@@ -420,16 +423,22 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
                                    valueNoise(p * 260.0 + Vec3{9, 2, 5}) - 0.5} *
                                   peel);
             const bool black = part == CarPart::Bonnet && blackBonnet_;
-            Vec3 base = car_.bodyKit ? Vec3{0.68, 0.086, 0.090} : Vec3{0.51, 0.073, 0.085};
+            // A metallic red: under the clear coat, flakes mirror the surroundings tinted red, so
+            // the horizon, the hedge and the sky show on the flanks as well as on the bonnet.
+            Vec3 base = car_.bodyKit ? Vec3{0.68, 0.086, 0.090} : Vec3{0.36, 0.052, 0.062};
+            Vec3 flake = car_.bodyKit ? Vec3{} : Vec3{0.50, 0.068, 0.074};
             double coat = car_.bodyKit ? 0.40 : 1.0;
             if (black) {
-                base = {0.024, 0.021, 0.017};
-                coat = 0.30;  // a satin finish: softer, weaker highlights than the gloss paint
+                base = {0.020, 0.018, 0.015};
+                flake = {};
+                coat = 0.16;  // a satin finish: softer, weaker highlights than the gloss paint
             }
             const double f = reflectance(0.04) * coat;
             const double lines = shutLineShade(p, car_);
+            // The coat mirrors sharply; the flakes, tilted every way, blur what they mirror.
+            const Vec3 flakes = black ? Vec3{} : reflection(0.12) * flake;
             // A sharp glint for the sun itself and a broad sheen round it from the clear coat.
-            const Vec3 c = diffuse(base) * (1 - f) + reflection(black ? 0.06 : 0.0) * f +
+            const Vec3 c = (diffuse(base) + flakes) * (1 - f) + reflection(black ? 0.06 : 0.0) * f +
                            sunGlint(black ? 300 : 900, 18 * f) + sunGlint(40, 0.5 * f);
             return c * lines;
         }
@@ -449,9 +458,11 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
             return refl + tr * through * (1 - outer - inner);
         }
         case CarPart::Rim: {
-            const double f = fresnel(cosv, 0.45);
-            return diffuse({0.15, 0.15, 0.16}) * (1 - f) + reflection(0.25) * (f * 0.6) +
-                   sunGlint(60, 0.5);
+            // Bright painted-silver alloy under lacquer: a broad metallic sheen of everything
+            // round it, with the spokes' own shadows kept by the diffuse part.
+            const double f = fresnel(cosv, 0.55);
+            return diffuse({0.42, 0.42, 0.44}) * (1 - f) + reflection(0.35) * (f * 0.8) +
+                   sunGlint(60, 0.8 * shadow);
         }
         case CarPart::Brake:
             return diffuse({0.05, 0.045, 0.04}) * 0.5;
@@ -471,7 +482,7 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
             const double bowl = std::min(std::hypot((u - 0.3) * 0.44, (v - 0.5) * 0.115),
                                          std::hypot((u - 0.72) * 0.44, (v - 0.5) * 0.115));
             const double chrome = smoothstep(0.055, 0.04, bowl);
-            return diffuse(Vec3{0.05, 0.05, 0.055}) * (1 - f) + reflection(0.12) * (0.55 * chrome) +
+            return diffuse(Vec3{0.05, 0.05, 0.055}) * (1 - f) + reflection(0.6) * (0.8 * chrome) +
                    reflection(0.0) * f + sunGlint(1500, 25 * f);
         }
         case CarPart::TailLamp: {
@@ -491,8 +502,12 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
         }
         case CarPart::FogLamp: {
             const double f = reflectance(0.05);
-            // A small chrome bowl behind a clear lens, like the headlamps.
-            return diffuse({0.05, 0.05, 0.05}) * (1 - f) + reflection(0.12) * 0.4 +
+            // A chrome bowl behind a clear lens, like the headlamps: it gathers light from every
+            // side, so it reads pale, ringed by its dark housing.
+            const double ring = sq((p.z + 0.66) / 0.075) + sq((p.y - 0.245) / 0.038);
+            if (ring > 0.6)
+                return diffuse({0.02, 0.02, 0.02}) + reflection(0.0) * f;
+            return diffuse({0.05, 0.05, 0.05}) * (1 - f) + reflection(0.6) * 0.7 +
                    reflection(0.0) * f + sunGlint(1500, 20 * f);
         }
         case CarPart::Grille: {
@@ -710,7 +725,7 @@ Vec3 Scene::shadeCastle(const Vec3& p) const {
     const Vec3 n = fieldNormal([this](const Vec3& q) { return castleDistance(q); }, p, 0.05);
     const double y = p.y - castleBase_.y;
     const bool roof = n.y > 0.25 && y > 12.5;
-    Vec3 albedo = roof ? Vec3{0.08, 0.09, 0.11} : Vec3{0.40, 0.37, 0.31};
+    Vec3 albedo = roof ? Vec3{0.06, 0.065, 0.08} : Vec3{0.30, 0.28, 0.235};
     if (!roof) {
         const double stone = fbm(p * 1.5, 3);
         albedo = albedo * (0.8 + 0.35 * stone);
@@ -719,7 +734,8 @@ Vec3 Scene::shadeCastle(const Vec3& p) const {
         if (y > 3 && y < 15 && winRow > 2.2 && winRow < 3.8 && winCol > 1.2 && winCol < 2.0)
             albedo = {0.04, 0.04, 0.05};
     }
-    const Vec3 c = albedo * (kSunLight * std::max(0.0, dot(n, kSunDir)) + skyLight(n));
+    // A cloud's shadow lies over the castle.
+    const Vec3 c = albedo * (kSunLight * (0.2 * std::max(0.0, dot(n, kSunDir))) + skyLight(n));
     return haze(c, length(p - camera_.position));
 }
 
@@ -797,7 +813,7 @@ Scene::Hit Scene::trace(const Vec3& o, const Vec3& d, bool withCar) const {
                 // Leaves thin out towards the clump's rim, which frays its outline.
                 const double r2 = dot(q - c, q - c) / sq(tree.clumpRadius);
                 if (valueNoise(q * 18.0) + 0.5 * valueNoise(q * 41.0) >
-                    (tree.dense ? 0.2 + 0.5 * r2 : 0.55 + 0.45 * r2)) {
+                    (tree.dense ? 0.1 + 0.6 * r2 : 0.62 + 0.45 * r2)) {
                     hit.t = tc;
                     hit.kind = Kind::Tree;
                     hit.index = static_cast<int>(i);
