@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -29,8 +30,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 1024;
 constexpr Duration kPoll{10};
 // Long enough for a client to read an input event before the next one comes;
 // short enough not to matter in a sequence of steps.
@@ -245,6 +244,7 @@ void writePpm(const std::filesystem::path& path, const RgbImage& image) {
 
 struct VirtualScreen::State {
     pid_t server = -1;
+    ScreenSize size;
     std::filesystem::path serverErrors;
     std::string displayName;
     Display* display = nullptr;
@@ -335,16 +335,17 @@ struct VirtualScreen::State {
     }
 };
 
-VirtualScreen::VirtualScreen() : state_(std::make_unique<State>()) {
+VirtualScreen::VirtualScreen(ScreenSize size) : state_(std::make_unique<State>()) {
     try {
-        start();
+        start(size);
     } catch (...) {
         state_->stop();
         throw;
     }
 }
 
-void VirtualScreen::start() {
+void VirtualScreen::start(ScreenSize screenSize) {
+    state_->size = screenSize;
     int ready[2];
     if (pipe(ready) != 0) {
         fail("pipe failed: " + std::string(std::strerror(errno)));
@@ -352,7 +353,7 @@ void VirtualScreen::start() {
     int errorsFd = -1;
     state_->serverErrors = makeTempFile(errorsFd);
     const std::string size =
-        std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
+        std::to_string(screenSize.width) + "x" + std::to_string(screenSize.height) + "x24";
     state_->server =
         spawn({"Xvfb", "-displayfd", "3", "-screen", "0", size, "-nolisten", "tcp", "-noreset"},
               environmentWith({}), errorsFd, ready[1]);
@@ -414,7 +415,7 @@ const std::string& VirtualScreen::displayName() const {
 }
 
 Rect VirtualScreen::bounds() const {
-    return {0, 0, kScreenWidth, kScreenHeight};
+    return {0, 0, state_->size.width, state_->size.height};
 }
 
 std::optional<WindowId> VirtualScreen::findWindow(std::string_view title, Duration timeout) {
@@ -612,6 +613,20 @@ bool VirtualScreen::waitForChange(Rect area, const RgbImage& before, Duration ti
     }
 }
 
+void VirtualScreen::setWorkArea(Rect area) {
+    const std::array<long, 4> value{area.x, area.y, area.width, area.height};
+    XChangeProperty(state_->display, state_->root,
+                    XInternAtom(state_->display, "_NET_WORKAREA", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(value.data()),
+                    static_cast<int>(value.size()));
+    state_->settle();
+}
+
+void VirtualScreen::destroyWindow(WindowId window) {
+    XDestroyWindow(state_->display, window);
+    state_->settle();
+}
+
 Process::Process(const VirtualScreen& screen, const std::filesystem::path& program,
                  const std::vector<std::string>& arguments,
                  const std::vector<std::string>& environment) {
@@ -647,6 +662,26 @@ bool Process::running() {
 
 std::string Process::standardError() const {
     return readFile(stderrPath_);
+}
+
+std::size_t Process::residentBytes(std::string_view name) const {
+    std::size_t largest = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos ||
+            getpgid(std::stoi(pid)) != pid_ ||
+            readFile(entry.path() / "cmdline").find(name) == std::string::npos) {
+            continue;
+        }
+        std::istringstream status(readFile(entry.path() / "status"));
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("VmRSS:")) {
+                largest = std::max(largest, std::stoul(line.substr(6)) * 1024);
+            }
+        }
+    }
+    return largest;
 }
 
 }  // namespace e2e

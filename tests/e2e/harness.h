@@ -86,13 +86,21 @@ inline constexpr long kMotifMinimize = 8;
 inline constexpr long kMotifMaximize = 16;
 inline constexpr long kMotifClose = 32;
 
-// A private Xvfb server (1280 x 1024 x 24) with one connection to it. The
-// display number comes from the server itself (-displayfd), so tests running
-// in parallel never collide. From its start the connection records every
-// top-level window mapped, so a test can tell which windows were ever shown.
+// The size of a virtual screen, in pixels.
+struct ScreenSize {
+    int width = 1280;
+    int height = 1024;
+};
+
+// A private Xvfb server (1280 x 1024 x 24 unless told) with one connection
+// to it. The display number comes from the server itself (-displayfd), so
+// tests running in parallel never collide. From its start the connection
+// records every top-level window mapped, so a test can tell which windows
+// were ever shown.
 class VirtualScreen {
   public:
-    VirtualScreen();  // throws std::runtime_error when the server does not start
+    // Throws std::runtime_error when the server does not start.
+    explicit VirtualScreen(ScreenSize size = {});
     ~VirtualScreen();
     VirtualScreen(const VirtualScreen&) = delete;
     VirtualScreen& operator=(const VirtualScreen&) = delete;
@@ -142,8 +150,14 @@ class VirtualScreen {
     // whose other effects should not show.
     bool waitForChange(Rect area, const RgbImage& before, Duration timeout);
 
+    // What a desktop's panels leave to windows, as a window manager
+    // publishes it (_NET_WORKAREA on the root window); root coordinates.
+    void setWorkArea(Rect area);
+    // What another X client can do to any window without asking its owner.
+    void destroyWindow(WindowId window);
+
   private:
-    void start();
+    void start(ScreenSize size);
 
     struct State;
     std::unique_ptr<State> state_;
@@ -166,6 +180,12 @@ class Process {
     std::optional<int> waitForExit(Duration timeout);
     bool running();
     std::string standardError() const;
+    // The largest resident memory among the processes of its group whose
+    // command line holds `name` (under Wine the program is not the process
+    // started, but one of its group); 0 if there is none.
+    std::size_t residentBytes(std::string_view name) const;
+    // The process's id, until it has been waited for.
+    int id() const { return pid_; }
 
   private:
     int pid_ = -1;

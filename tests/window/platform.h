@@ -50,7 +50,7 @@ class Platform {
     virtual void show() = 0;
     // The backend's own message loop, until the program ends.
     virtual void runLoop() = 0;
-    // Handles what is pending for about `milliseconds`.
+    // Handles what is pending, then goes on for about `milliseconds`.
     virtual void processEvents(int milliseconds) = 0;
 
     // A real left click at a pixel of the window's client area.

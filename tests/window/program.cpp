@@ -3,6 +3,16 @@
 #include <stdexcept>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
+#else
+#include <unistd.h>
+
+#include <fstream>
+#endif
+
 #include <gtest/gtest.h>
 
 #include "preview/selection.h"
@@ -115,6 +125,39 @@ void Program::click(std::string_view name) {
 void Program::press(std::string_view name, Key key) {
     platform_->focus(indexOf(name));
     platform_->press(key);
+}
+
+void Program::randomAction(std::mt19937& random) {
+    static constexpr std::string_view kControls[] = {"chkTeinteVT", "chkTeintePB", "chkRabaiss",
+                                                     "chkCapot",    "OptionSobre", "OptionXtrem"};
+    const int action = std::uniform_int_distribution<int>(0, 9)(random);
+    if (action < 6) {
+        click(kControls[action]);
+    } else {
+        press(kControls[action - 6], Key::Space);
+    }
+}
+
+void Program::expectTheRulesPhotographAlone() {
+    const auto expected = ruleForNativeState();
+    ASSERT_TRUE(expected.has_value());
+    ASSERT_EQ(shownPhotos(), std::vector<preview::Photo>{*expected});
+    ASSERT_NE(value("OptionSobre"), value("OptionXtrem"));
+}
+
+std::size_t residentBytes() {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.WorkingSetSize;
+#else
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    std::size_t resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+#endif
 }
 
 std::vector<runtime::RaisedError> Program::raised() const {

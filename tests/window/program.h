@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string_view>
 #include <vector>
 
@@ -55,6 +56,12 @@ class Program {
     void click(std::string_view name);
     void press(Key key) { platform_->press(key); }
     void press(std::string_view name, Key key);
+    // One thing a person may do with the styling controls, chosen at random:
+    // a click on one of the six, or Space on a focused box.
+    void randomAction(std::mt19937& random);
+    // Exactly the photograph that the rule gives for the native states shows,
+    // and exactly one family is selected.
+    void expectTheRulesPhotographAlone();
 
     Platform& platform() { return *platform_; }
     RecordingBackend& recorder() { return recorder_; }
@@ -76,6 +83,9 @@ class Program {
     runtime::Runtime runtime_;
     window::frmPrinc form_;
 };
+
+// The test process's resident memory.
+std::size_t residentBytes();
 
 // Points of the client area that only the named control covers.
 Point clickPoint(std::string_view name);

@@ -267,22 +267,34 @@ TEST(Selection, GreyedSoberBoxShowsNoPhotograph) {
 
 TEST(Selection, RandomUseAlwaysShowsTheOnePhotographOfTheRule) {
     auto program = started();
-    const char* const kControls[] = {"chkTeinteVT", "chkTeintePB", "chkRabaiss",
-                                     "chkCapot",    "OptionSobre", "OptionXtrem"};
     std::mt19937 random(20261214);
-    std::uniform_int_distribution<int> pick(0, 9);
     for (int step = 0; step < VERNISSO_RANDOM_STEPS; ++step) {
-        const int action = pick(random);
-        if (action < 6) {
-            program->click(kControls[action]);
-        } else {
-            program->press(kBoxes[action - 6], Key::Space);
-        }
-        const auto expected = program->ruleForNativeState();
-        ASSERT_TRUE(expected.has_value()) << "step " << step;
-        ASSERT_EQ(program->shownPhotos(), Photos{*expected}) << "step " << step;
-        ASSERT_NE(program->value("OptionSobre"), program->value("OptionXtrem")) << "step " << step;
+        program->randomAction(random);
+        ASSERT_NO_FATAL_FAILURE(program->expectTheRulesPhotographAlone()) << "step " << step;
     }
 }
 
+// A long run, as a person who keeps the program open all day: the same
+// check after every action, and no memory kept from one action to the next.
+// Run by its own CTest entry (label endurance), not with the others.
+TEST(Endurance, DISABLED_ManyRandomActionsKeepThePhotographAndTheMemory) {
+    auto program = started();
+    std::mt19937 random(20261215);
+    constexpr int kWarmUp = 1000;
+    std::size_t warm = 0;
+    for (int step = 0; step < VERNISSO_ENDURANCE_STEPS; ++step) {
+        if (step == kWarmUp) {
+            warm = testing_support::residentBytes();
+        }
+        program->randomAction(random);
+        ASSERT_NO_FATAL_FAILURE(program->expectTheRulesPhotographAlone()) << "step " << step;
+        // What a message loop does between two actions, and the recording
+        // is the test's, not the program's.
+        program->platform().processEvents(0);
+        program->calls().clear();
+    }
+    const std::size_t end = testing_support::residentBytes();
+    EXPECT_LE(end, warm + (1u << 20))
+        << "resident memory grew from " << warm << " to " << end << " bytes";
+}
 }  // namespace

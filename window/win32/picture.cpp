@@ -1,5 +1,6 @@
 #include "window/win32/picture.h"
 
+#include <objbase.h>
 #include <wincodec.h>
 
 #include <limits>
@@ -38,12 +39,7 @@ std::uint32_t readLittleEndian(runtime::Bytes bytes, std::size_t offset, std::si
     return value;
 }
 
-}  // namespace
-
-HRESULT decodePicture(runtime::Bytes jpeg, int width, int height, Picture& picture) {
-    if (jpeg.empty() || jpeg.size() > std::numeric_limits<DWORD>::max()) {
-        return kWrongSize;
-    }
+HRESULT decodeOnThisThread(runtime::Bytes jpeg, int width, int height, Picture& picture) {
     Com<IWICImagingFactory> factory;
     HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                   IID_PPV_ARGS(factory.out()));
@@ -93,6 +89,21 @@ HRESULT decodePicture(runtime::Bytes jpeg, int width, int height, Picture& pictu
                                reinterpret_cast<BYTE*>(decoded.pixels.data()));
     if (SUCCEEDED(hr)) {
         picture = std::move(decoded);
+    }
+    return hr;
+}
+
+}  // namespace
+
+HRESULT decodePicture(runtime::Bytes jpeg, int width, int height, Picture& picture) {
+    if (jpeg.empty() || jpeg.size() > std::numeric_limits<DWORD>::max()) {
+        return kWrongSize;
+    }
+    // Any thread may decode; one that has not joined COM yet joins it here.
+    const HRESULT joined = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    const HRESULT hr = decodeOnThisThread(jpeg, width, height, picture);
+    if (SUCCEEDED(joined)) {
+        CoUninitialize();
     }
     return hr;
 }

@@ -167,7 +167,25 @@ Status Win32Backend::createWindow() {
             return status;
         }
     }
+    startDecoding();
     return runtime::kOk;
+}
+
+void Win32Backend::startDecoding() {
+    decoding_.resize(form_.controls.size());
+    for (ControlIndex i = 0; i < form_.controls.size(); ++i) {
+        const ResolvedControl& control = form_.controls[i];
+        if (control.kind != Kind::PictureBox) {
+            continue;
+        }
+        // Each on a thread of its own: together they take little more than one.
+        decoding_[i] = std::async(std::launch::async, [&control] {
+            Decoded decoded{E_PENDING, std::make_unique<Picture>()};
+            decoded.result = decodePicture(control.picture, control.rect.width, control.rect.height,
+                                           *decoded.picture);
+            return decoded;
+        });
+    }
 }
 
 Status Win32Backend::createControl(ControlIndex index) {
@@ -211,14 +229,14 @@ Status Win32Backend::createControl(ControlIndex index) {
 }
 
 Status Win32Backend::loadPicture(ControlIndex box) {
-    const ResolvedControl& control = form_.controls[box];
-    auto picture = std::make_unique<Picture>();
-    const HRESULT hr =
-        decodePicture(control.picture, control.rect.width, control.rect.height, *picture);
-    if (FAILED(hr)) {
-        return {static_cast<std::int32_t>(hr)};
+    if (!decoding_[box].valid()) {
+        return {static_cast<std::int32_t>(E_UNEXPECTED)};
     }
-    pictures_[box] = std::move(picture);
+    Decoded decoded = decoding_[box].get();
+    if (FAILED(decoded.result)) {
+        return {static_cast<std::int32_t>(decoded.result)};
+    }
+    pictures_[box] = std::move(decoded.picture);
     InvalidateRect(controls_[box], nullptr, FALSE);
     return runtime::kOk;
 }

@@ -73,10 +73,10 @@ class Win32Platform final : public Platform {
     void processEvents(int milliseconds) override {
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        while (std::chrono::steady_clock::now() < deadline) {
+        do {
             pump();
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 2, QS_ALLINPUT);
-        }
+        } while (std::chrono::steady_clock::now() < deadline);
     }
 
     void clickAt(Point client) override {
