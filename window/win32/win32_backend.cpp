@@ -70,22 +70,29 @@ UINT iconStyle(runtime::MessageIcon icon) {
     return 0;
 }
 
-Win32Backend* backendOf(HWND window) {
+// The backend that created a window, kept with it from its first message.
+Win32Backend* backendOf(HWND window, UINT message, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+    }
     return reinterpret_cast<Win32Backend*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
 }  // namespace
 
-bool registerClasses(HINSTANCE instance) {
+bool Win32Backend::registerClasses(HINSTANCE instance) {
     static const bool registered = [instance] {
         WNDCLASSEXW form{};
         form.cbSize = sizeof form;
-        form.lpfnWndProc = DefWindowProcW;
+        form.lpfnWndProc = formProcedure;
         form.hInstance = instance;
         form.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
         form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         form.lpszClassName = kFormClass;
         WNDCLASSEXW box = form;
+        box.lpfnWndProc = boxProcedure;
         box.lpszClassName = kBoxClass;
         box.hbrBackground = nullptr;  // the photograph covers the whole box
         return RegisterClassExW(&form) != 0 && RegisterClassExW(&box) != 0;
@@ -156,12 +163,10 @@ Status Win32Backend::createWindow() {
     }
     window_ = CreateWindowExW(0, kFormClass, wide(description.caption).c_str(), style,
                               CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
-                              frame.bottom - frame.top, nullptr, nullptr, instance_, nullptr);
+                              frame.bottom - frame.top, nullptr, nullptr, instance_, this);
     if (window_ == nullptr) {
         return lastError();
     }
-    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(formProcedure));
     for (ControlIndex i = 0; i < form_.controls.size(); ++i) {
         if (const Status status = createControl(i); status.failed()) {
             return status;
@@ -201,11 +206,7 @@ Status Win32Backend::createControl(ControlIndex index) {
     if (control.kind == Kind::PictureBox) {
         created =
             CreateWindowExW(0, kBoxClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, rect.x,
-                            rect.y, rect.width, rect.height, parent, id, instance_, nullptr);
-        if (created != nullptr) {
-            SetWindowLongPtrW(created, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-            SetWindowLongPtrW(created, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(boxProcedure));
-        }
+                            rect.y, rect.width, rect.height, parent, id, instance_, this);
     } else {
         created = CreateWindowExW(0, L"BUTTON", wide(control.caption).c_str(),
                                   buttonStyle(control, control.group == index), rect.x, rect.y,
@@ -479,7 +480,7 @@ void Win32Backend::paintBox(HWND box) {
 
 LRESULT CALLBACK Win32Backend::formProcedure(HWND window, UINT message, WPARAM wParam,
                                              LPARAM lParam) {
-    Win32Backend* backend = backendOf(window);
+    Win32Backend* backend = backendOf(window, message, lParam);
     if (backend != nullptr) {
         switch (message) {
             case WM_COMMAND:
@@ -503,7 +504,7 @@ LRESULT CALLBACK Win32Backend::formProcedure(HWND window, UINT message, WPARAM w
 }
 
 LRESULT CALLBACK Win32Backend::boxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
-    Win32Backend* backend = backendOf(box);
+    Win32Backend* backend = backendOf(box, message, lParam);
     if (backend != nullptr) {
         switch (message) {
             case WM_PAINT:

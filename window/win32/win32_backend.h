@@ -64,6 +64,8 @@ class Win32Backend : public runtime::Backend {
     HFONT font(runtime::ControlIndex index) const { return fonts_[index]; }
 
   private:
+    // Registers the window classes of the backend, once per process.
+    static bool registerClasses(HINSTANCE instance);
     static LRESULT CALLBACK formProcedure(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK boxProcedure(HWND, UINT, WPARAM, LPARAM);
 
@@ -95,8 +97,5 @@ class Win32Backend : public runtime::Backend {
     HICON smallIcon_ = nullptr;
     bool quit_ = false;
 };
-
-// Registers the window classes of the backend once per process.
-bool registerClasses(HINSTANCE instance);
 
 }  // namespace win32
