@@ -20,7 +20,7 @@ std::size_t pixelAt(int x, int y) {
 // softens the paint's fine texture without smearing it over the edges of the body.
 std::vector<std::uint8_t> airbrush(const std::vector<std::uint8_t>& in,
                                    const std::vector<std::uint8_t>& airbrushed) {
-    constexpr int kReach = 3;
+    constexpr int kReach = 4;
     std::vector<std::uint8_t> out = in;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {

@@ -27,7 +27,7 @@ struct FileCloser {
 }  // namespace
 
 bool writeJpeg(const std::filesystem::path& path, int width, int height,
-               const std::vector<std::uint8_t>& rgb, int quality) {
+               const std::vector<std::uint8_t>& rgb, int tableScale) {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
     if (!file) {
         std::perror(path.c_str());
@@ -50,7 +50,7 @@ bool writeJpeg(const std::filesystem::path& path, int width, int height,
     cinfo.input_components = 3;
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_set_linear_quality(&cinfo, tableScale, TRUE);
     // Sampling and coding are spelled out so the files do not hang on the library's defaults;
     // the header fields must be, since the library writes JFIF 1.01 and no density otherwise.
     cinfo.write_JFIF_header = TRUE;

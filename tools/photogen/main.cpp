@@ -15,7 +15,9 @@ namespace {
 
 using namespace photogen;
 
-constexpr int kQuality = 94;
+// The standard tables at 13 percent, between libjpeg's qualities 94 and 93, where the files
+// come out at 110 to 125 kB.
+constexpr int kTableScale = 13;
 
 struct Settings {
     std::filesystem::path outputDir;
@@ -78,7 +80,7 @@ int main(int argc, char** argv) {
     for (const Photograph& photo : kPhotographs) {
         const Composed picture = compose(r, photo.retouches);
         const auto path = settings.outputDir / (std::string(photo.id) + ".jpg");
-        if (!writeJpeg(path, kWidth, kHeight, develop(picture.rgb, picture.repainted), kQuality))
+        if (!writeJpeg(path, kWidth, kHeight, develop(picture.rgb, picture.repainted), kTableScale))
             return 1;
         std::printf("%s\n", path.c_str());
         if (settings.labelDir.empty())

@@ -211,7 +211,7 @@ Vec3 Scene::haze(const Vec3& colour, double distance) const {
 Vec3 Scene::background(const Vec3& d) const {
     const double e = std::max(d.y, 0.0);
     // Pale near the horizon, deepening to a saturated blue well above the top of the frame.
-    const Vec3 horizon{0.66, 0.76, 0.88}, mid{0.42, 0.56, 0.82}, zenith{0.10, 0.22, 0.60};
+    const Vec3 horizon{0.64, 0.75, 0.88}, mid{0.31, 0.49, 0.86}, zenith{0.10, 0.22, 0.60};
     Vec3 sky = e < 0.5 ? mix(horizon, mid, std::pow(e / 0.5, 0.8))
                        : mix(mid, zenith, smoothstep(0.5, 0.9, e));
     // Circumsolar brightening: the sky behind the camera, which the car mirrors, is the bright
@@ -346,8 +346,8 @@ Scene::Pane Scene::paneOf(CarPart part) const {
     // Factory side glass is faintly green; the film of the tint options is a smoked blue-black,
     // bluer and greener on the windscreen, where it is laid outside and its own blue-green face
     // gives the reflections their cast. The rear screen is tinted from the factory.
-    constexpr Vec3 clearSide{0.86, 0.99, 0.92}, clearScreen{0.62, 0.90, 1.0};
-    constexpr Vec3 smokedSide{0.13, 0.19, 0.13}, smokedScreen{0.03, 0.15, 0.24};
+    constexpr Vec3 clearSide{0.97, 1.0, 0.88}, clearScreen{0.62, 0.90, 1.0};
+    constexpr Vec3 smokedSide{0.19, 0.24, 0.14}, smokedScreen{0.03, 0.15, 0.24};
     constexpr Vec3 plain{1, 1, 1}, blueGreen{0.40, 0.85, 0.92};
     switch (part) {
         case CarPart::SideGlass:
@@ -431,7 +431,7 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
             if (black) {
                 base = {0.020, 0.018, 0.015};
                 flake = {};
-                coat = 0.16;  // a satin finish: softer, weaker highlights than the gloss paint
+                coat = 0.19;  // a satin finish: softer, weaker highlights than the gloss paint
             }
             const double f = reflectance(0.04) * coat;
             const double lines = shutLineShade(p, car_);
