@@ -170,15 +170,16 @@ Scene::Scene(const Camera& camera, unsigned retouches) : camera_(camera) {
         tree.trunkRadius = s.cypress ? 0 : 0.22;
         tree.dense = s.cypress;
         tree.clumpRadius = std::min(tree.radius.x, tree.radius.y) * (s.cypress ? 0.40 : 0.12);
-        // A broadleaf crown is a few overlapping lobes of leaf clumps; the clumps crowd towards
-        // each lobe's surface and thin out underneath, which keeps the outline ragged.
-        const int lobes = s.cypress ? 1 : 4 + static_cast<int>(rnd() * 3);
+        // A broadleaf crown is many loosely gathered lobes of leaf clumps, one for each main
+        // bough, with sky showing between them; the clumps crowd towards each lobe's surface and
+        // thin out underneath, which keeps the outline ragged.
+        const int lobes = s.cypress ? 1 : 6 + static_cast<int>(rnd() * 4);
         for (int l = 0; l < lobes; ++l) {
             const Vec3 offset =
                 s.cypress ? Vec3{}
-                          : Vec3{(rnd() - 0.5) * 0.9, (rnd() - 0.3) * 0.6, (rnd() - 0.5) * 0.9};
-            const double size = s.cypress ? 1.0 : 0.50 + 0.15 * rnd();
-            const int count = s.cypress ? 90 : 120;
+                          : Vec3{(rnd() - 0.5) * 1.3, (rnd() - 0.35) * 1.0, (rnd() - 0.5) * 1.3};
+            const double size = s.cypress ? 1.0 : 0.32 + 0.13 * rnd();
+            const int count = s.cypress ? 90 : 75;
             for (int i = 0; i < count; ++i) {
                 Vec3 c;
                 do {
