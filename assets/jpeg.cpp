@@ -38,9 +38,22 @@ bool fits(const PixelBuffer& pixels) {
            pixels.bytes.size() >= pixels.stride * (kPictureHeight - 1) + row;
 }
 
-// Decodes into `pixels`, which fits the picture area. Only C objects live in
-// this frame, so a longjmp from libjpeg skips no destructor.
-bool decodeFitting(std::span<const std::uint8_t> bytes, const PixelBuffer& pixels) {
+// Where the decoder writes each row of the picture area, and what is done
+// with the row once it is there.
+class RowTarget {
+  public:
+    virtual std::uint8_t* row(int y) = 0;
+    // False stops the decoding.
+    virtual bool written(int y) = 0;
+
+  protected:
+    ~RowTarget() = default;
+};
+
+// Decodes rows of the picture area in `layout` into `target`. Only C objects
+// live in this frame, so a longjmp from libjpeg skips no destructor; nothing
+// that `target` does may throw.
+bool decodeRows(std::span<const std::uint8_t> bytes, PixelLayout layout, RowTarget& target) {
     jpeg_decompress_struct info{};
     ErrorManager errors{};
     info.err = jpeg_std_error(&errors.base);
@@ -60,16 +73,52 @@ bool decodeFitting(std::span<const std::uint8_t> bytes, const PixelBuffer& pixel
     }
     // BGRA rather than BGRX: libjpeg-turbo promises 255 in the fourth byte
     // only for the former, and a 32-bit RGB image must hold 255 there.
-    info.out_color_space = pixels.layout == PixelLayout::Bgra ? JCS_EXT_BGRA : JCS_RGB;
+    info.out_color_space = layout == PixelLayout::Bgra ? JCS_EXT_BGRA : JCS_RGB;
     jpeg_start_decompress(&info);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = pixels.bytes.data() + pixels.stride * info.output_scanline;
+        const int y = static_cast<int>(info.output_scanline);
+        JSAMPROW row = target.row(y);
         jpeg_read_scanlines(&info, &row, 1);
+        if (!target.written(y)) {
+            jpeg_destroy_decompress(&info);
+            return false;
+        }
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     return true;
 }
+
+class BufferTarget final : public RowTarget {
+  public:
+    explicit BufferTarget(const PixelBuffer& pixels) : pixels_(pixels) {}
+    std::uint8_t* row(int y) override {
+        return pixels_.bytes.data() + pixels_.stride * static_cast<std::size_t>(y);
+    }
+    bool written(int) override { return true; }
+
+  private:
+    const PixelBuffer& pixels_;
+};
+
+// One row buffer, each row handed on from it.
+class HandedOnTarget final : public RowTarget {
+  public:
+    HandedOnTarget(std::span<std::uint8_t> buffer, const RowTaker& take)
+        : buffer_(buffer), take_(take) {}
+    std::uint8_t* row(int) override { return buffer_.data(); }
+    bool written(int y) override {
+        try {
+            return take_(y, buffer_);
+        } catch (...) {
+            return false;
+        }
+    }
+
+  private:
+    std::span<std::uint8_t> buffer_;
+    const RowTaker& take_;
+};
 
 }  // namespace
 
@@ -88,7 +137,20 @@ std::optional<RgbImage> decodeJpeg(std::span<const std::uint8_t> bytes) noexcept
 }
 
 bool decodeJpegInto(std::span<const std::uint8_t> bytes, const PixelBuffer& pixels) noexcept {
-    return fits(pixels) && decodeFitting(bytes, pixels);
+    BufferTarget target(pixels);
+    return fits(pixels) && decodeRows(bytes, pixels.layout, target);
+}
+
+bool decodeJpegRows(std::span<const std::uint8_t> bytes, PixelLayout layout,
+                    const RowTaker& take) noexcept {
+    try {
+        std::vector<std::uint8_t> buffer(static_cast<std::size_t>(kPictureWidth) *
+                                         bytesPerPixel(layout));
+        HandedOnTarget target(buffer, take);
+        return decodeRows(bytes, layout, target);
+    } catch (...) {
+        return false;
+    }
 }
 
 }  // namespace assets

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -44,5 +45,15 @@ struct PixelBuffer {
 // own. False when decodeJpeg would give nothing, or when the buffer cannot
 // hold the picture area; then its content is unspecified. Never throws.
 bool decodeJpegInto(std::span<const std::uint8_t> bytes, const PixelBuffer& pixels) noexcept;
+
+// Takes one decoded row of the picture area: its index, then its pixels,
+// which live only until it returns. False stops the decoding.
+using RowTaker = std::function<bool(int y, std::span<const std::uint8_t> row)>;
+
+// Decodes as decodeJpeg does, handing each row to `take`, top to bottom,
+// before the next is decoded, with no picture-sized buffer at all. False when
+// decodeJpeg would give nothing or `take` stopped (or threw). Never throws.
+bool decodeJpegRows(std::span<const std::uint8_t> bytes, PixelLayout layout,
+                    const RowTaker& take) noexcept;
 
 }  // namespace assets

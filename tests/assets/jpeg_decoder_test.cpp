@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,9 @@ TEST_P(HostileJpeg, IsRefused) {
     EXPECT_FALSE(assets::decodeJpeg(file));
     BgraBuffer buffer;
     EXPECT_FALSE(assets::decodeJpegInto(file, buffer.view())) << "into a caller's buffer";
+    EXPECT_FALSE(assets::decodeJpegRows(file, assets::PixelLayout::Bgra,
+                                        [](int, std::span<const std::uint8_t>) { return true; }))
+        << "row by row";
 }
 
 INSTANTIATE_TEST_SUITE_P(Decoder, HostileJpeg, ::testing::ValuesIn(kHostile),
@@ -289,6 +293,43 @@ TEST(Decoder, RefusesACallersBufferTooSmallForThePictureArea) {
         EXPECT_FALSE(assets::decodeJpegInto(deBase(), {bytes, buffer.stride, buffer.layout}));
         EXPECT_TRUE(
             std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0x5A; }));
+    }
+}
+
+// Row by row, the same pixels in the same order as the whole picture.
+TEST(Decoder, HandsOnEveryRowInOrderAsDecodedWhole) {
+    const auto whole = assets::decodeJpeg(deBase());
+    ASSERT_TRUE(whole);
+    constexpr std::size_t kRow = std::size_t{assets::kPictureWidth} * 3;
+    int expected = 0;
+    EXPECT_TRUE(assets::decodeJpegRows(
+        deBase(), assets::PixelLayout::Rgb, [&](int y, std::span<const std::uint8_t> row) {
+            EXPECT_EQ(y, expected++);
+            EXPECT_EQ(row.size(), kRow);
+            EXPECT_TRUE(std::equal(row.begin(), row.end(),
+                                   whole->rgb.begin() + static_cast<std::ptrdiff_t>(kRow * y)))
+                << "row " << y;
+            return true;
+        }));
+    EXPECT_EQ(expected, assets::kPictureHeight);
+}
+
+// A taker that stops, or throws, ends the decoding there, with no picture.
+TEST(Decoder, StopsWhereTheRowTakerSaysOrThrows) {
+    for (const bool throws : {false, true}) {
+        SCOPED_TRACE(throws ? "throws" : "says stop");
+        int rows = 0;
+        EXPECT_FALSE(assets::decodeJpegRows(deBase(), assets::PixelLayout::Bgra,
+                                            [&](int, std::span<const std::uint8_t>) {
+                                                if (++rows < 100) {
+                                                    return true;
+                                                }
+                                                if (throws) {
+                                                    throw std::runtime_error("no room");
+                                                }
+                                                return false;
+                                            }));
+        EXPECT_EQ(rows, 100);
     }
 }
 

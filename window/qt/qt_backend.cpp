@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <span>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -59,20 +61,24 @@ class PictureBox final : public QWidget {
   public:
     explicit PictureBox(QWidget* parent) : QWidget(parent) {}
 
-    void setPicture(QImage picture) {
+    void setPicture(Picture picture) {
         picture_ = std::move(picture);
-        setAttribute(Qt::WA_OpaquePaintEvent, !picture_.isNull());
+        setAttribute(Qt::WA_OpaquePaintEvent, !picture_.shared.isNull());
         update();
     }
 
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.drawImage(QPoint(0, 0), picture_);
+        painter.drawImage(QPoint(0, 0), picture_.shared);
+        if (picture_.rows > 0) {
+            painter.drawImage(QPoint(0, picture_.top), picture_.band,
+                              QRect(0, 0, picture_.band.width(), picture_.rows));
+        }
     }
 
   private:
-    QImage picture_;
+    Picture picture_;
 };
 
 QWidget* createLabel(const ResolvedControl& control, QWidget* parent) {
@@ -164,11 +170,12 @@ void showModal(QMessageBox& box) {
     box.exec();
 }
 
+// Format_RGB32 is the word 0xFFRRGGBB: the decoder's B, G, R, 255 here.
+static_assert(std::endian::native == std::endian::little);
+
 // A photograph decoded straight into the 32-bit image that is painted, with
 // no temporary and no conversion; a null image when it does not decode.
-QImage decodePicture(runtime::Bytes bytes) {
-    // Format_RGB32 is the word 0xFFRRGGBB: the decoder's B, G, R, 255 here.
-    static_assert(std::endian::native == std::endian::little);
+QImage decodeWhole(runtime::Bytes bytes) {
     QImage picture(assets::kPictureWidth, assets::kPictureHeight, QImage::Format_RGB32);
     if (picture.isNull()) {
         return {};
@@ -178,6 +185,45 @@ QImage decodePicture(runtime::Bytes bytes) {
         static_cast<std::size_t>(picture.bytesPerLine()),
         assets::PixelLayout::Bgra};
     return assets::decodeJpegInto(bytes, pixels) ? picture : QImage();
+}
+
+// A photograph decoded row by row and kept only where it differs from
+// `shared` (the whole of it if `shared` is null); nullopt when it does not
+// decode.
+std::optional<Picture> decodeOver(runtime::Bytes bytes, const QImage& shared) {
+    Picture picture{shared, {}, 0, 0};
+    int alikeSince = -1;  // the first of the rows alike since the last that differs
+    const auto take = [&](int y, std::span<const std::uint8_t> row) {
+        const std::size_t width = row.size();
+        if (!shared.isNull() && std::memcmp(row.data(), shared.constScanLine(y), width) == 0) {
+            alikeSince = alikeSince < 0 ? y : alikeSince;
+            return true;
+        }
+        if (picture.band.isNull()) {
+            // Room for every row down from here; the rows never written are
+            // never touched, so they take no memory.
+            picture.band =
+                QImage(assets::kPictureWidth, assets::kPictureHeight - y, QImage::Format_RGB32);
+            picture.top = y;
+            alikeSince = -1;
+            if (picture.band.isNull()) {
+                return false;
+            }
+        }
+        // Rows alike between two that differ are in the band too.
+        for (int alike = alikeSince; alikeSince >= 0 && alike < y; ++alike) {
+            std::memcpy(picture.band.scanLine(alike - picture.top), shared.constScanLine(alike),
+                        width);
+        }
+        std::memcpy(picture.band.scanLine(y - picture.top), row.data(), width);
+        picture.rows = y - picture.top + 1;
+        alikeSince = -1;
+        return true;
+    };
+    if (!assets::decodeJpegRows(bytes, assets::PixelLayout::Bgra, take)) {
+        return std::nullopt;
+    }
+    return picture;
 }
 
 // Another X client may destroy one of our windows (XDestroyWindow) without
@@ -231,15 +277,29 @@ QtBackend::QtBackend(const runtime::Form& form)
 QtBackend::~QtBackend() = default;
 
 Status QtBackend::createWindow() {
-    // Each photograph belongs to its box from now on. Decoding them all while
-    // the widgets are made, each on a thread of its own (or, where none can
-    // be started, when its box takes it), costs the start little more than
-    // the slowest one.
+    // Each photograph belongs to its box from now on. The first box's is
+    // decoded here, whole; the others, each on a thread of its own (or, where
+    // none can be started, when its box takes it), row by row against it
+    // while the widgets are made. The start then costs one decode.
     decoding_.clear();
     decoding_.resize(form_.controls.size());
+    std::optional<runtime::ControlIndex> first;
+    QImage shared;
     for (runtime::ControlIndex i = 0; i < form_.controls.size(); ++i) {
-        if (form_.controls[i].kind == Kind::PictureBox) {
-            decoding_[i] = std::async(decodePicture, form_.controls[i].picture);
+        if (form_.controls[i].kind != Kind::PictureBox) {
+            continue;
+        }
+        if (!first) {
+            first = i;
+            shared = decodeWhole(form_.controls[i].picture);
+            decoding_[i] = std::async(std::launch::deferred, [shared]() -> std::optional<Picture> {
+                if (shared.isNull()) {
+                    return std::nullopt;
+                }
+                return Picture{shared, {}, 0, 0};
+            });
+        } else {
+            decoding_[i] = std::async(decodeOver, form_.controls[i].picture, shared);
         }
     }
 
@@ -312,11 +372,11 @@ Status QtBackend::loadPicture(runtime::ControlIndex index) {
     if (box == nullptr || !decoding_[index].valid()) {
         return runtime::kInvalidPicture;
     }
-    QImage picture = decoding_[index].get();
-    if (picture.isNull()) {
+    std::optional<Picture> picture = decoding_[index].get();
+    if (!picture) {
         return runtime::kInvalidPicture;
     }
-    box->setPicture(std::move(picture));
+    box->setPicture(std::move(*picture));
     return runtime::kOk;
 }
 

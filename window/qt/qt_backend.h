@@ -3,6 +3,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QAbstractNativeEventFilter>
@@ -13,6 +14,17 @@
 #include "window/runtime/backend.h"
 
 namespace qtui {
+
+// A photograph as its box holds it: the first box's photograph, which every
+// box shares, with the band of rows where this one differs from it drawn
+// over it. The ten differ only around the car, so the ten together take
+// little more memory than one.
+struct Picture {
+    QImage shared;
+    QImage band;  // its rows [0, rows) are the photograph's rows from `top`
+    int top = 0;
+    int rows = 0;
+};
 
 // A resolved form as Qt widgets. Check boxes, option buttons and the command
 // button are the native store of their state.
@@ -47,7 +59,7 @@ class QtBackend : public runtime::Backend {
     const runtime::Form& form_;
     // Each picture box's photograph, by control index, decoding from
     // createWindow() until loadPicture() hands it to its box.
-    std::vector<std::future<QImage>> decoding_;
+    std::vector<std::future<std::optional<Picture>>> decoding_;
     std::unique_ptr<QAbstractNativeEventFilter> destroyedWindows_;
     std::unique_ptr<QWidget> window_;
     std::vector<QWidget*> controls_;  // owned by window_, in form order
