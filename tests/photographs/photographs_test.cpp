@@ -260,6 +260,38 @@ TEST(Content, TintsKeepAboutAThirdOfTheClearGlasssBrightness) {
     }
 }
 
+int countLabel(const Loaded& photo, photogen::Label label, const Rect& within) {
+    int n = 0;
+    for (int y = within.y0; y <= within.y1; ++y)
+        for (int x = within.x0; x <= within.x1; ++x)
+            n += photo.labels[std::size_t(y) * photogen::kWidth + std::size_t(x)] == label;
+    return n;
+}
+
+// The kit's deeper bumper leaves the number plate and the fog lamp where they were, in view.
+TEST(Content, BodyKitKeepsThePlateAndFogLampInView) {
+    const auto& base = photograph("DeBase");
+    const auto& kit = photograph("Xtrem");
+    ASSERT_FALSE(base.labels.empty());
+    ASSERT_FALSE(kit.labels.empty());
+    const Rect whole{0, 0, photogen::kWidth - 1, photogen::kHeight - 1};
+    for (const auto part : {photogen::kLabelPlate, photogen::kLabelFogLamp}) {
+        SCOPED_TRACE(int(part));
+        const int before = countLabel(base, part, whole);
+        EXPECT_GE(before, 40);
+        EXPECT_GE(countLabel(kit, part, whole), before * 3 / 4);
+    }
+}
+
+// The black bonnet is the whole bonnet, seen from in front and above: it fills a good part of
+// its retouch rectangle, not a sliver along the windscreen's foot.
+TEST(Content, BonnetFillsAThirdOfItsRectangle) {
+    const auto& photo = photograph("XtremCapotNoir");
+    ASSERT_FALSE(photo.labels.empty());
+    const Rect& r = photogen::kBonnetRegion;
+    EXPECT_GE(countLabel(photo, photogen::kLabelBonnet, r), r.area() * 3 / 10);
+}
+
 // Pixels in identical 16 x 16 coding units decode identically; chroma upsampling reaches a
 // couple of pixels into the neighbouring units, so a unit of margin covers the coding noise.
 bool nearRetouch(unsigned retouches, int x, int y) {

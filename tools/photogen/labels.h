@@ -16,8 +16,9 @@ enum Label : std::uint8_t {
     kLabelRearScreen = 6,
     kLabelTrim = 7,   // black plastic, grille, vents, wheel wells, underbody
     kLabelWheel = 8,  // tyre, rim and brake
-    kLabelLamp = 9,   // head, tail, fog and repeater lamps
+    kLabelLamp = 9,   // head, tail and repeater lamps
     kLabelPlate = 10,
+    kLabelFogLamp = 11,
 };
 
 }  // namespace photogen

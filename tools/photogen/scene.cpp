@@ -938,8 +938,9 @@ Label Scene::label(const Vec3& origin, const Vec3& dir) const {
         case CarPart::Headlamp:
         case CarPart::TailLamp:
         case CarPart::Repeater:
-        case CarPart::FogLamp:
             return kLabelLamp;
+        case CarPart::FogLamp:
+            return kLabelFogLamp;
         case CarPart::Plate:
             return kLabelPlate;
         case CarPart::Trim:
