@@ -70,7 +70,7 @@ double beltY(double x) {
 
 double lowerHalfWidth(double x, double y) {
     // A barrel-shaped flank with a crisp shoulder crease above the door handles.
-    double w = 0.872 - 0.12 * sq((y - 0.70) / 0.50) - 0.45 * std::max(0.0, y - 0.80);
+    double w = 0.872 - 0.17 * sq((y - 0.70) / 0.50) - 0.45 * std::max(0.0, y - 0.80);
     if (x > 1.70)
         w -= 0.80 * sq(x - 1.70);
     if (x < -1.85)

@@ -426,8 +426,8 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
             const bool black = part == CarPart::Bonnet && blackBonnet_;
             // A metallic red: under the clear coat, flakes mirror the surroundings tinted red, so
             // the horizon, the hedge and the sky show on the flanks as well as on the bonnet.
-            Vec3 base = car_.bodyKit ? Vec3{0.68, 0.086, 0.090} : Vec3{0.36, 0.052, 0.062};
-            Vec3 flake = car_.bodyKit ? Vec3{} : Vec3{0.50, 0.068, 0.074};
+            Vec3 base = car_.bodyKit ? Vec3{0.82, 0.095, 0.096} : Vec3{0.50, 0.057, 0.068};
+            Vec3 flake = car_.bodyKit ? Vec3{0.30, 0.02, 0.02} : Vec3{0.72, 0.073, 0.080};
             double coat = car_.bodyKit ? 0.40 : 1.0;
             if (black) {
                 base = {0.020, 0.018, 0.015};
