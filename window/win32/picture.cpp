@@ -31,6 +31,11 @@ class Com {
 
 constexpr HRESULT kWrongSize = HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
 
+// Rows of a device-independent bitmap start on four-byte boundaries.
+UINT rowBytes(int width) {
+    return (static_cast<UINT>(width) * 3 + 3) & ~3u;
+}
+
 std::uint32_t readLittleEndian(runtime::Bytes bytes, std::size_t offset, std::size_t count) {
     std::uint32_t value = 0;
     for (std::size_t i = count; i-- > 0;) {
@@ -76,17 +81,17 @@ HRESULT decodeOnThisThread(runtime::Bytes jpeg, int width, int height, Picture& 
     }
     if (SUCCEEDED(hr)) {
         hr =
-            converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone,
+            converter->Initialize(frame.get(), GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone,
                                   nullptr, 0.0, WICBitmapPaletteTypeCustom);
     }
     if (FAILED(hr)) {
         return hr;
     }
     Picture decoded{width, height, {}};
-    decoded.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    const UINT stride = static_cast<UINT>(width) * 4;
+    const UINT stride = rowBytes(width);
+    decoded.rows.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height));
     hr = converter->CopyPixels(nullptr, stride, stride * static_cast<UINT>(height),
-                               reinterpret_cast<BYTE*>(decoded.pixels.data()));
+                               decoded.rows.data());
     if (SUCCEEDED(hr)) {
         picture = std::move(decoded);
     }
@@ -94,6 +99,18 @@ HRESULT decodeOnThisThread(runtime::Bytes jpeg, int width, int height, Picture& 
 }
 
 }  // namespace
+
+void Picture::paint(HDC dc, int x, int y) const {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
+                      static_cast<UINT>(height), rows.data(), &info, DIB_RGB_COLORS);
+}
 
 HRESULT decodePicture(runtime::Bytes jpeg, int width, int height, Picture& picture) {
     if (jpeg.empty() || jpeg.size() > std::numeric_limits<DWORD>::max()) {

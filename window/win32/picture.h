@@ -5,13 +5,27 @@
 #endif
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "window/runtime/description.h"
-#include "window/win32/win32_backend.h"
 
 namespace win32 {
 
-// Decodes a JPEG held in memory through the system's imaging component into
-// a 32-bit picture. Refuses, before decoding, any size but the one expected.
+// A photograph decoded once into a device-independent bitmap: top-down rows
+// of three bytes a pixel (blue, green, red), the most compact form that the
+// system paints as it is.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rows;
+
+    // Paints the picture at natural size with its top-left corner at (x, y).
+    void paint(HDC dc, int x, int y) const;
+};
+
+// Decodes a JPEG held in memory through the system's imaging component.
+// Refuses, before decoding, any size but the one expected. Any thread may call it.
 HRESULT decodePicture(runtime::Bytes jpeg, int width, int height, Picture& picture);
 
 // The first image of an ICO file held in memory as an icon of the given size.

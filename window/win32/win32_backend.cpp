@@ -183,11 +183,14 @@ void Win32Backend::startDecoding() {
         if (control.kind != Kind::PictureBox) {
             continue;
         }
-        // Each on a thread of its own: together they take little more than one.
-        decoding_[i] = std::async(std::launch::async, [&control] {
+        // Each on a thread of its own, a few at a time: together they take
+        // little more than one, and their decoders' memory stays small.
+        decoding_[i] = std::async(std::launch::async, [this, &control] {
+            decodingSlots_.acquire();
             Decoded decoded{E_PENDING, std::make_unique<Picture>()};
             decoded.result = decodePicture(control.picture, control.rect.width, control.rect.height,
                                            *decoded.picture);
+            decodingSlots_.release();
             return decoded;
         });
     }
@@ -460,17 +463,7 @@ void Win32Backend::paintBox(HWND box) {
     HDC dc = BeginPaint(box, &paint);
     const auto index = indexOf(box);
     if (index && pictures_[*index]) {
-        const Picture& picture = *pictures_[*index];
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = picture.width;
-        info.bmiHeader.biHeight = -picture.height;  // top-down
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        SetDIBitsToDevice(
-            dc, 0, 0, static_cast<DWORD>(picture.width), static_cast<DWORD>(picture.height), 0, 0,
-            0, static_cast<UINT>(picture.height), picture.pixels.data(), &info, DIB_RGB_COLORS);
+        pictures_[*index]->paint(dc, 0, 0);
         paintLabels(dc, *index);
     } else {
         FillRect(dc, &paint.rcPaint, GetSysColorBrush(COLOR_BTNFACE));

@@ -10,19 +10,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <semaphore>
 #include <tuple>
 #include <vector>
 
 #include "window/runtime/backend.h"
+#include "window/win32/picture.h"
 
 namespace win32 {
-
-// A picture decoded once into a device-independent bitmap, painted as is.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;  // top-down, 0x00RRGGBB
-};
 
 // A resolved form as a Win32 window with plain child controls. Check boxes,
 // option buttons and the command button are native BUTTON controls and the
@@ -88,6 +83,8 @@ class Win32Backend : public runtime::Backend {
         HRESULT result = E_PENDING;
         std::unique_ptr<Picture> picture;
     };
+    // Declared before the decodes, which wait for it, so that it outlives them.
+    std::counting_semaphore<> decodingSlots_{4};
     // Started together when the window is created, each box's taken when the
     // runtime loads its picture.
     std::vector<std::future<Decoded>> decoding_;
