@@ -257,6 +257,8 @@ Options parse(int argc, char** argv) {
             options.program = value;
         } else if (name == "--floor") {
             options.floor = value;
+        } else if (name == "--photographs") {
+            options.photographs = value;
         } else if (name == "--runs") {
             options.runs = std::max(1, std::atoi(value));
         } else if (name == "--clicks") {
@@ -267,7 +269,8 @@ Options parse(int argc, char** argv) {
     }
     if (argc % 2 == 0) {
         throw std::invalid_argument(
-            "usage: bench_on_screen [--program PATH] [--floor PATH] [--runs N] [--clicks N]");
+            "usage: bench_on_screen [--program PATH] [--floor PATH] [--photographs DIR] [--runs N] "
+            "[--clicks N]");
     }
     return options;
 }

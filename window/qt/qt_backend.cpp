@@ -277,29 +277,30 @@ QtBackend::QtBackend(const runtime::Form& form)
 QtBackend::~QtBackend() = default;
 
 Status QtBackend::createWindow() {
-    // Each photograph belongs to its box from now on. The first box's is
-    // decoded here, whole; the others, each on a thread of its own (or, where
-    // none can be started, when its box takes it), row by row against it
-    // while the widgets are made. The start then costs one decode.
+    // Each photograph belongs to its box from now on, decoded while the
+    // widgets are made, each on a thread of its own (or, where none can be
+    // started, when it is first waited for): the first box's whole, the
+    // others row by row against it.
     decoding_.clear();
     decoding_.resize(form_.controls.size());
-    std::optional<runtime::ControlIndex> first;
-    QImage shared;
+    std::optional<std::shared_future<QImage>> shared;
     for (runtime::ControlIndex i = 0; i < form_.controls.size(); ++i) {
         if (form_.controls[i].kind != Kind::PictureBox) {
             continue;
         }
-        if (!first) {
-            first = i;
-            shared = decodeWhole(form_.controls[i].picture);
-            decoding_[i] = std::async(std::launch::deferred, [shared]() -> std::optional<Picture> {
-                if (shared.isNull()) {
-                    return std::nullopt;
-                }
-                return Picture{shared, {}, 0, 0};
-            });
+        const runtime::Bytes bytes = form_.controls[i].picture;
+        if (!shared) {
+            shared = std::async(decodeWhole, bytes).share();
+            decoding_[i] =
+                std::async(std::launch::deferred, [first = *shared]() -> std::optional<Picture> {
+                    if (first.get().isNull()) {
+                        return std::nullopt;
+                    }
+                    return Picture{first.get(), {}, 0, 0};
+                });
         } else {
-            decoding_[i] = std::async(decodeOver, form_.controls[i].picture, shared);
+            decoding_[i] =
+                std::async([first = *shared, bytes] { return decodeOver(bytes, first.get()); });
         }
     }
 
