@@ -143,9 +143,14 @@ double bodyDistance(const Vec3& p, const CarConfig& cfg) {
     for (double ax : {kFrontAxleX, kRearAxleX})
         d = smax(d, -archCut(p, ax, kArchRadius), 0.02);
 
-    // Door mirrors and handles.
-    const Vec3 mirror{p.x - 1.00, p.y - 0.975, az - 0.86};
-    d = smin(d, roundBox(mirror, {0.07, 0.055, 0.10}, 0.035), 0.03);
+    // Door mirrors: a housing that swells towards its outer end, on a slim arm from the door's
+    // front corner.
+    const double swell = mix(0.72, 1.0, clamp01((az - 0.83) / 0.15));
+    const Vec3 housing{p.x - 1.00, (p.y - 0.99) / swell, az - 0.905};
+    d = smin(d, roundBox(housing, {0.06, 0.058, 0.075}, 0.04) * 0.75, 0.02);
+    const Vec3 arm{p.x - 1.03, p.y - 0.94, az - 0.83};
+    d = smin(d, roundBox(arm, {0.045, 0.016, 0.06}, 0.012), 0.025);
+    // Door handles.
     for (double hx : {0.40, -0.64}) {
         const Vec3 h{p.x - hx, p.y - 0.81, az - (lowerHalfWidth(hx, 0.81) + 0.004)};
         d = std::min(d, roundBox(h, {0.065, 0.013, 0.014}, 0.010));
