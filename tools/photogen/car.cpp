@@ -14,8 +14,8 @@ struct P2 {
 constexpr std::array<P2, 24> kProfile{{
     {2.17, 0.20},   {2.30, 0.28},   {2.345, 0.42},  {2.33, 0.56},   {2.27, 0.655}, {1.80, 0.735},
     {1.22, 0.800},  {1.115, 0.856}, {0.78, 1.095},  {0.52, 1.285},  {0.34, 1.375}, {0.10, 1.395},
-    {-0.40, 1.400}, {-0.75, 1.385}, {-0.97, 1.345}, {-1.30, 1.205}, {-1.58, 1.03}, {-2.00, 1.005},
-    {-2.25, 0.985}, {-2.32, 0.90},  {-2.345, 0.66}, {-2.32, 0.36},  {-2.20, 0.21}, {0.00, 0.195},
+    {-0.40, 1.400}, {-0.75, 1.385}, {-0.97, 1.345}, {-1.30, 1.205}, {-1.58, 1.03}, {-2.12, 1.005},
+    {-2.37, 0.985}, {-2.44, 0.90},  {-2.465, 0.66}, {-2.44, 0.36},  {-2.32, 0.21}, {0.00, 0.195},
 }};
 
 constexpr std::array<P2, 4> kWindscreenLine{
@@ -73,8 +73,8 @@ double lowerHalfWidth(double x, double y) {
     double w = 0.872 - 0.17 * sq((y - 0.70) / 0.50) - 0.45 * std::max(0.0, y - 0.80);
     if (x > 1.70)
         w -= 0.80 * sq(x - 1.70);
-    if (x < -1.85)
-        w -= 0.70 * sq(-x - 1.85);
+    if (x < -1.97)
+        w -= 0.70 * sq(-x - 1.97);
     return w;
 }
 
@@ -125,7 +125,7 @@ double bodyDistance(const Vec3& p, const CarConfig& cfg) {
         // the number plate and the fog lamp in sight.
         const double front = smax(roundBox(p - Vec3{1.98, 0.25, 0.0}, {0.31, 0.13, 0.80}, 0.07),
                                   az - lowerHalfWidth(p.x, 0.35) - 0.025, 0.04);
-        const double rear = roundBox(p - Vec3{-2.05, 0.29, 0.0}, {0.28, 0.15, 0.81}, 0.07);
+        const double rear = roundBox(p - Vec3{-2.17, 0.29, 0.0}, {0.28, 0.15, 0.81}, 0.07);
         d = smin(d, skirt, 0.05);
         d = smin(d, front, 0.05);
         d = smin(d, rear, 0.05);
@@ -146,10 +146,10 @@ double bodyDistance(const Vec3& p, const CarConfig& cfg) {
     // Door mirrors: a housing that swells towards its outer end, on a slim arm from the door's
     // front corner.
     const double swell = mix(0.72, 1.0, clamp01((az - 0.83) / 0.15));
-    const Vec3 housing{p.x - 1.00, (p.y - 0.99) / swell, az - 0.905};
+    const Vec3 housing{p.x - 0.88, (p.y - 0.99) / swell, az - 0.905};
     d = smin(d, roundBox(housing, {0.06, 0.058, 0.075}, 0.04) * 0.75, 0.02);
-    const Vec3 arm{p.x - 1.03, p.y - 0.94, az - 0.83};
-    d = smin(d, roundBox(arm, {0.045, 0.016, 0.06}, 0.012), 0.025);
+    const Vec3 arm{p.x - 0.91, p.y - 0.935, az - 0.80};
+    d = smin(d, roundBox(arm, {0.05, 0.022, 0.10}, 0.012), 0.025);
     // Door handles.
     for (double hx : {0.40, -0.64}) {
         const Vec3 h{p.x - hx, p.y - 0.81, az - (lowerHalfWidth(hx, 0.81) + 0.004)};
@@ -211,6 +211,13 @@ double cabinDistance(const Vec3& p) {
 // The door's front shut line leans back towards the sill, following the wheel arch.
 double frontDoorEdgeX(double y) {
     return 1.06 - 0.10 * clamp01((0.55 - y) / 0.3);
+}
+
+double tailLampInset(const Vec3& p) {
+    // The cluster wraps round the rear corner; its front edge on the flank leans back towards
+    // the bumper.
+    const double frontX = -2.15 - 0.08 * clamp01((0.86 - p.y) / 0.20);
+    return std::min({0.86 - p.y, p.y - 0.66, frontX - p.x, std::abs(p.z) - 0.42});
 }
 
 bool onNearFrontDoor(const Vec3& p) {
@@ -301,12 +308,12 @@ CarPart classifyCar(const Vec3& p, const Vec3& n, const CarConfig& cfg) {
         if (p.y < 0.25 && !kit)
             return CarPart::Trim;
     }
-    if (p.x < -2.05 && p.y > 0.68 && p.y < 0.84 && az > 0.42)
+    if (p.x < -2.0 && tailLampInset(p) > 0)
         return CarPart::TailLamp;
     if (kit && std::abs(p.x - 1.90) < 0.035 && std::abs(p.y - 0.30) < 0.10 && az > 0.76)
         return CarPart::Vent;
     if (!kit) {
-        if (p.x < -2.05 && p.y > 0.50 && p.y < 0.565)
+        if (p.x < -2.17 && p.y > 0.50 && p.y < 0.565)
             return CarPart::Trim;
         // The rubbing strips stand proud of the doors.
         if (p.y > 0.47 && p.y < 0.555 && std::abs(p.x - 0.025) < 1.045 &&

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "labels.h"
 #include "noise.h"
 #include "regions.h"
 
@@ -16,23 +17,32 @@ std::size_t pixelAt(int x, int y) {
     return static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x);
 }
 
-// Each airbrushed pixel becomes the mean of the airbrushed pixels around it, so the brush
-// softens the paint's fine texture without smearing it over the edges of the body.
-std::vector<std::uint8_t> airbrush(const std::vector<std::uint8_t>& in,
-                                   const std::vector<std::uint8_t>& airbrushed) {
-    constexpr int kReach = 4;
+// The painted panels are one surface to the brush; their shut lines are drawn in the render.
+int surface(std::uint8_t label) {
+    return label == kLabelFrontDoor || label == kLabelBonnet ? int{kLabelPaint} : int{label};
+}
+
+// The retoucher pasted the kit from a clean plate: each of its pixels becomes the mean of its
+// immediate neighbours on the same surface, which settles the plate's sampling noise but leaves
+// the edges between surfaces (arch lips, sills, lamps, trim) as sharp as the render drew them.
+std::vector<std::uint8_t> settle(const std::vector<std::uint8_t>& in,
+                                 const std::vector<std::uint8_t>& retouched,
+                                 const std::vector<std::uint8_t>& labels) {
     std::vector<std::uint8_t> out = in;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
-            if (!airbrushed[pixelAt(x, y)])
+            const std::size_t centre = pixelAt(x, y);
+            if (!retouched[centre])
                 continue;
             double sum[3] = {0, 0, 0};
             int n = 0;
-            for (int dy = -kReach; dy <= kReach; ++dy)
-                for (int dx = -kReach; dx <= kReach; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
                     const int sx = x + dx, sy = y + dy;
-                    if (sx < 0 || sy < 0 || sx >= kWidth || sy >= kHeight ||
-                        !airbrushed[pixelAt(sx, sy)])
+                    if (sx < 0 || sy < 0 || sx >= kWidth || sy >= kHeight)
+                        continue;
+                    const std::size_t i = pixelAt(sx, sy);
+                    if (!retouched[i] || surface(labels[i]) != surface(labels[centre]))
                         continue;
                     for (int c = 0; c < 3; ++c)
                         sum[c] += in[at(sx, sy) + c];
@@ -47,8 +57,9 @@ std::vector<std::uint8_t> airbrush(const std::vector<std::uint8_t>& in,
 }  // namespace
 
 std::vector<std::uint8_t> develop(const std::vector<std::uint8_t>& raw,
-                                  const std::vector<std::uint8_t>& airbrushed) {
-    const std::vector<std::uint8_t> in = airbrush(raw, airbrushed);
+                                  const std::vector<std::uint8_t>& retouched,
+                                  const std::vector<std::uint8_t>& labels) {
+    const std::vector<std::uint8_t> in = settle(raw, retouched, labels);
     constexpr double kernel[3] = {0.2, 0.6, 0.2};
     constexpr double kGrain = 2.5;  // peak-to-peak, in 8-bit levels
 
@@ -72,7 +83,7 @@ std::vector<std::uint8_t> develop(const std::vector<std::uint8_t>& raw,
                 const std::uint32_t h =
                     hash32(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
                            static_cast<std::uint32_t>(c) + 101);
-                if (!airbrushed[pixelAt(x, y)])
+                if (!retouched[pixelAt(x, y)])
                     v += (unitFloat(h) - 0.5) * kGrain;
                 out[at(x, y) + c] = static_cast<std::uint8_t>(std::clamp(v + 0.5, 0.0, 255.0));
             }

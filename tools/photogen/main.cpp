@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
     for (const Photograph& photo : kPhotographs) {
         const Composed picture = compose(r, photo.retouches);
         const auto path = settings.outputDir / (std::string(photo.id) + ".jpg");
-        if (!writeJpeg(path, kWidth, kHeight, develop(picture.rgb, picture.repainted), kTableScale))
+        if (!writeJpeg(path, kWidth, kHeight,
+                       develop(picture.rgb, picture.repainted, picture.labels), kTableScale))
             return 1;
         std::printf("%s\n", path.c_str());
         if (settings.labelDir.empty())

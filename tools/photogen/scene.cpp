@@ -425,10 +425,12 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
                                   peel);
             const bool black = part == CarPart::Bonnet && blackBonnet_;
             // A metallic red: under the clear coat, flakes mirror the surroundings tinted red, so
-            // the horizon, the hedge and the sky show on the flanks as well as on the bonnet.
-            Vec3 base = car_.bodyKit ? Vec3{0.82, 0.095, 0.096} : Vec3{0.50, 0.057, 0.068};
-            Vec3 flake = car_.bodyKit ? Vec3{0.30, 0.02, 0.02} : Vec3{0.72, 0.073, 0.080};
-            double coat = car_.bodyKit ? 0.40 : 1.0;
+            // the horizon, the hedge and the sky show on the flanks as well as on the bonnet. The
+            // kit's paint is a brighter solid red under the same clear coat: few flakes, so it
+            // mirrors less, but its gloss still shapes the panels.
+            Vec3 base = car_.bodyKit ? Vec3{0.66, 0.064, 0.064} : Vec3{0.50, 0.057, 0.068};
+            Vec3 flake = car_.bodyKit ? Vec3{0.35, 0.036, 0.036} : Vec3{0.72, 0.073, 0.080};
+            double coat = 1.0;
             if (black) {
                 base = {0.020, 0.018, 0.015};
                 flake = {};
@@ -439,7 +441,9 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
             // The coat mirrors sharply; the flakes, tilted every way, blur what they mirror.
             const Vec3 flakes = black ? Vec3{} : reflection(0.12) * flake;
             // A sharp glint for the sun itself and a broad sheen round it from the clear coat.
-            const Vec3 c = (diffuse(base) + flakes) * (1 - f) + reflection(black ? 0.06 : 0.0) * f +
+            // The satin black and, faintly, the kit's fresh coat mirror a little less sharply.
+            const double spread = black ? 0.06 : car_.bodyKit ? 0.03 : 0.0;
+            const Vec3 c = (diffuse(base) + flakes) * (1 - f) + reflection(spread) * f +
                            sunGlint(black ? 300 : 900, 18 * f) + sunGlint(40, 0.5 * f);
             return c * lines;
         }
@@ -487,11 +491,16 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
                    reflection(0.0) * f + sunGlint(1500, 25 * f);
         }
         case CarPart::TailLamp: {
-            // Deep red lens over a chrome reflector.
+            // A dark bezel round the cluster; inside, a ribbed red lens over a chrome reflector,
+            // with the amber indicator as a strip along its foot.
             const double f = reflectance(0.05);
-            const double facets = 0.4 + 0.6 * valueNoise(Vec3{p.z * 70, p.y * 70, 0});
-            return diffuse(Vec3{0.25, 0.012, 0.012} * facets) * (1 - f) + reflection(0.0) * f +
-                   sunGlint(1500, 25 * f);
+            if (tailLampInset(p) < 0.012)
+                return diffuse({0.02, 0.02, 0.022}) * (1 - f) + reflection(0.0) * f;
+            const bool indicator = p.y < 0.715;
+            const double ribs = 0.6 + 0.4 * std::abs(std::sin(p.y * 230));
+            const Vec3 lens = indicator ? Vec3{0.45, 0.16, 0.01} : Vec3{0.42, 0.015, 0.02};
+            return diffuse(lens * ribs) * (1 - f) + reflection(0.3) * (lens * 0.6) +
+                   reflection(0.0) * f + sunGlint(1500, 25 * f);
         }
         case CarPart::Repeater:
             return diffuse({0.50, 0.13, 0.01}) + reflection(0.0) * reflectance(0.05) +
