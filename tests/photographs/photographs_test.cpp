@@ -292,6 +292,44 @@ TEST(Content, BonnetFillsAThirdOfItsRectangle) {
     EXPECT_GE(countLabel(photo, photogen::kLabelBonnet, r), r.area() * 3 / 10);
 }
 
+// The mean colour step across the edges where painted body meets black trim (wheel wells,
+// vents, sill undersides) inside the kit's rectangle, taken between the pixels one step either
+// side of the edge so that the edge's own mixed pixel does not count.
+double paintToTrimStep(const Loaded& photo) {
+    const Rect& r = photogen::kBodyKitRegion;
+    const auto labelAt = [&](int x, int y) {
+        return photo.labels[std::size_t(y) * photogen::kWidth + std::size_t(x)];
+    };
+    const auto painted = [](std::uint8_t l) {
+        return l == photogen::kLabelPaint || l == photogen::kLabelFrontDoor;
+    };
+    double sum = 0;
+    int edges = 0;
+    for (int y = r.y0 + 1; y < r.y1 - 2; ++y)
+        for (int x = r.x0 + 1; x < r.x1 - 2; ++x)
+            for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
+                const auto a = labelAt(x, y), b = labelAt(x + dx, y + dy);
+                if (!(painted(a) && b == photogen::kLabelTrim) &&
+                    !(painted(b) && a == photogen::kLabelTrim))
+                    continue;
+                const auto p = pixel(photo.image, x - dx, y - dy);
+                const auto q = pixel(photo.image, x + 2 * dx, y + 2 * dy);
+                sum += (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2])) / 3;
+                ++edges;
+            }
+    return edges > 0 ? sum / edges : 0;
+}
+
+// The kit's fresh paint is as crisp at its arches, sills and vents as the sober paint is at its
+// own: a retoucher's brush that smears the paint over the trim halves this step.
+TEST(Content, BodyKitPaintMeetsItsTrimAsSharplyAsTheSoberPaint) {
+    const auto& sober = photograph("ABC");
+    const auto& kit = photograph("Xtrem");
+    ASSERT_FALSE(sober.labels.empty());
+    ASSERT_FALSE(kit.labels.empty());
+    EXPECT_GE(paintToTrimStep(kit), 0.8 * paintToTrimStep(sober));
+}
+
 // Pixels in identical 16 x 16 coding units decode identically; chroma upsampling reaches a
 // couple of pixels into the neighbouring units, so a unit of margin covers the coding noise.
 bool nearRetouch(unsigned retouches, int x, int y) {
