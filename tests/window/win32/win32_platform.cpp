@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <set>
 #include <thread>
 
 #include "tests/window/platform.h"
@@ -43,6 +42,8 @@ void sendKeys(std::initializer_list<WORD> keys) {
     }
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
+
+constexpr wchar_t kSeen[] = L"Vernisso791.Tests.Seen";
 
 // The platform whose modal box is open; thread timers carry no context.
 class Win32Platform;
@@ -233,12 +234,16 @@ class Win32Platform final : public Platform {
     }
 
     // Until the input sent has been handled: the queue stays empty a while.
+    // The box watcher's timer keeps ticking, so its messages do not count;
+    // a loaded machine must not keep this waiting for ever either.
     void settle() {
-        for (int quiet = 0; quiet < 2;) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        for (int quiet = 0; quiet < 2 && std::chrono::steady_clock::now() < deadline;) {
             MSG message;
             if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                const bool tick = message.message == WM_TIMER;
                 backend_.handle(message);
-                quiet = 0;
+                quiet = tick ? quiet : 0;
             } else {
                 ++quiet;
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -249,10 +254,11 @@ class Win32Platform final : public Platform {
     void closeActiveBox() {
         HWND box = nullptr;
         EnumThreadWindows(GetCurrentThreadId(), findBox, reinterpret_cast<LPARAM>(&box));
-        if (box == nullptr || !seen_ || handled_.contains(box)) {
+        // Marked on the box itself: a later box may get a closed one's handle.
+        if (box == nullptr || !seen_ || GetPropW(box, kSeen) != nullptr) {
             return;
         }
-        handled_.insert(box);
+        SetPropW(box, kSeen, box);
         std::wstring text = windowText(GetDlgItem(box, 0xFFFF));
         for (wchar_t& c : text) {
             c = c == L'\r' ? L'\n' : c;
@@ -315,7 +321,6 @@ class Win32Platform final : public Platform {
     UINT_PTR timer_ = 0;
     std::function<void(const SeenBox&)> seen_;
     BoxClosing closing_ = BoxClosing::OkButton;
-    std::set<HWND> handled_;
 };
 
 }  // namespace
