@@ -172,28 +172,7 @@ Status Win32Backend::createWindow() {
             return status;
         }
     }
-    startDecoding();
     return runtime::kOk;
-}
-
-void Win32Backend::startDecoding() {
-    decoding_.resize(form_.controls.size());
-    for (ControlIndex i = 0; i < form_.controls.size(); ++i) {
-        const ResolvedControl& control = form_.controls[i];
-        if (control.kind != Kind::PictureBox) {
-            continue;
-        }
-        // Each on a thread of its own, a few at a time: together they take
-        // little more than one, and their decoders' memory stays small.
-        decoding_[i] = std::async(std::launch::async, [this, &control] {
-            decodingSlots_.acquire();
-            Decoded decoded{E_PENDING, std::make_unique<Picture>()};
-            decoded.result = decodePicture(control.picture, control.rect.width, control.rect.height,
-                                           *decoded.picture);
-            decodingSlots_.release();
-            return decoded;
-        });
-    }
 }
 
 Status Win32Backend::createControl(ControlIndex index) {
@@ -233,14 +212,14 @@ Status Win32Backend::createControl(ControlIndex index) {
 }
 
 Status Win32Backend::loadPicture(ControlIndex box) {
-    if (!decoding_[box].valid()) {
-        return {static_cast<std::int32_t>(E_UNEXPECTED)};
+    const ResolvedControl& control = form_.controls[box];
+    auto picture = std::make_unique<Picture>();
+    const HRESULT hr =
+        decodePicture(control.picture, control.rect.width, control.rect.height, *picture);
+    if (FAILED(hr)) {
+        return {static_cast<std::int32_t>(hr)};
     }
-    Decoded decoded = decoding_[box].get();
-    if (FAILED(decoded.result)) {
-        return {static_cast<std::int32_t>(decoded.result)};
-    }
-    pictures_[box] = std::move(decoded.picture);
+    pictures_[box] = std::move(picture);
     InvalidateRect(controls_[box], nullptr, FALSE);
     return runtime::kOk;
 }

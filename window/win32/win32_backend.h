@@ -6,11 +6,9 @@
 #include <windows.h>
 
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <optional>
-#include <semaphore>
 #include <tuple>
 #include <vector>
 
@@ -70,7 +68,6 @@ class Win32Backend : public runtime::Backend {
     void paintBox(HWND box);
     bool moveFocusByTab(bool forward);
     runtime::Status createControl(runtime::ControlIndex index);
-    void startDecoding();
     HFONT fontFor(const runtime::ResolvedControl& control);
 
     const runtime::Form& form_;
@@ -79,15 +76,6 @@ class Win32Backend : public runtime::Backend {
     std::vector<HWND> controls_;
     std::vector<HFONT> fonts_;
     std::map<std::tuple<std::string_view, int, int, bool>, HFONT> fontCache_;
-    struct Decoded {
-        HRESULT result = E_PENDING;
-        std::unique_ptr<Picture> picture;
-    };
-    // Declared before the decodes, which wait for it, so that it outlives them.
-    std::counting_semaphore<> decodingSlots_{4};
-    // Started together when the window is created, each box's taken when the
-    // runtime loads its picture.
-    std::vector<std::future<Decoded>> decoding_;
     std::vector<std::unique_ptr<Picture>> pictures_;
     std::vector<std::function<void()>> clickHandlers_;
     HICON largeIcon_ = nullptr;
