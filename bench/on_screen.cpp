@@ -296,22 +296,9 @@ void report(const Options& options) {
         floorStart.push_back(f.startMs);
         floorPeak.push_back(f.peakMiB);
     }
-    const Summary ps = summarize(programStart);
-    const Summary fs = summarize(floorStart);
     std::printf("Start-up, exec to the photograph on screen, %d alternated runs each:\n",
                 options.runs);
-    print("program", ps, "ms");
-    print("floor", fs, "ms");
-    std::printf("  ratio of the medians         %.2f   (goal: at most 1.25)\n\n",
-                ps.median / fs.median);
-
-    const Summary pm = summarize(programPeak);
-    const Summary fm = summarize(floorPeak);
-    std::printf("Peak resident memory (ru_maxrss), program after showing all ten:\n");
-    print("program", pm, "MiB");
-    print("floor", fm, "MiB");
-    std::printf("  program - floor              %.1f MiB   (goal: at most 20 MB)\n\n",
-                pm.median - fm.median);
+    printBesideFloor(programStart, floorStart, programPeak, floorPeak);
 
     const Summary cs = summarize(bench.clicks(program, options.clicks));
     std::printf("Click to new photograph on screen, %d XTest clicks:\n", options.clicks);

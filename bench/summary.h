@@ -40,4 +40,24 @@ inline void print(const char* what, const Summary& s, const char* unit) {
                 unit, s.lowQuartile, s.highQuartile, s.best, s.worst);
 }
 
+// Start-up and peak memory of the program beside the floor, with their goals.
+inline void printBesideFloor(const std::vector<double>& programStart,
+                             const std::vector<double>& floorStart,
+                             const std::vector<double>& programPeak,
+                             const std::vector<double>& floorPeak) {
+    const Summary ps = summarize(programStart);
+    const Summary fs = summarize(floorStart);
+    print("program", ps, "ms");
+    print("floor", fs, "ms");
+    std::printf("  ratio of the medians         %.2f   (goal: at most 1.25)\n\n",
+                ps.median / fs.median);
+    const Summary pm = summarize(programPeak);
+    const Summary fm = summarize(floorPeak);
+    std::printf("Peak resident memory:\n");
+    print("program", pm, "MiB");
+    print("floor", fm, "MiB");
+    std::printf("  program - floor              %.1f MiB   (goal: at most 20 MB)\n\n",
+                pm.median - fm.median);
+}
+
 }  // namespace bench

@@ -196,19 +196,7 @@ int main(int argc, char** argv) {
         }
         std::printf("The x86_64 Windows program under Wine, %d alternated runs each:\n", runs);
         std::printf("Start-up, exec of Wine to the photograph on screen:\n");
-        const Summary ps = summarize(programStart);
-        const Summary fs = summarize(floorStart);
-        print("program", ps, "ms");
-        print("floor", fs, "ms");
-        std::printf("  ratio of the medians         %.2f   (goal: at most 1.25)\n\n",
-                    ps.median / fs.median);
-        const Summary pm = summarize(programPeak);
-        const Summary fm = summarize(floorPeak);
-        std::printf("Peak resident memory (VmHWM), program after 20 clicks:\n");
-        print("program", pm, "MiB");
-        print("floor", fm, "MiB");
-        std::printf("  program - floor              %.1f MiB   (goal: at most 20 MB)\n\n",
-                    pm.median - fm.median);
+        printBesideFloor(programStart, floorStart, programPeak, floorPeak);
         const Summary cs = summarize(clicks);
         std::printf("Click to new photograph on screen (%zu XTest clicks):\n", clicks.size());
         print("program", cs, "ms");

@@ -1,6 +1,5 @@
 #include "window/win32/picture.h"
 
-#include <objbase.h>
 #include <wincodec.h>
 
 #include <limits>
@@ -44,7 +43,12 @@ std::uint32_t readLittleEndian(runtime::Bytes bytes, std::size_t offset, std::si
     return value;
 }
 
-HRESULT decodeOnThisThread(runtime::Bytes jpeg, int width, int height, Picture& picture) {
+}  // namespace
+
+HRESULT decodePicture(runtime::Bytes jpeg, int width, int height, Picture& picture) {
+    if (jpeg.empty() || jpeg.size() > std::numeric_limits<DWORD>::max()) {
+        return kWrongSize;
+    }
     Com<IWICImagingFactory> factory;
     HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                   IID_PPV_ARGS(factory.out()));
@@ -98,8 +102,6 @@ HRESULT decodeOnThisThread(runtime::Bytes jpeg, int width, int height, Picture& 
     return hr;
 }
 
-}  // namespace
-
 void Picture::paint(HDC dc, int x, int y) const {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -110,19 +112,6 @@ void Picture::paint(HDC dc, int x, int y) const {
     info.bmiHeader.biCompression = BI_RGB;
     SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
                       static_cast<UINT>(height), rows.data(), &info, DIB_RGB_COLORS);
-}
-
-HRESULT decodePicture(runtime::Bytes jpeg, int width, int height, Picture& picture) {
-    if (jpeg.empty() || jpeg.size() > std::numeric_limits<DWORD>::max()) {
-        return kWrongSize;
-    }
-    // Any thread may decode; one that has not joined COM yet joins it here.
-    const HRESULT joined = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    const HRESULT hr = decodeOnThisThread(jpeg, width, height, picture);
-    if (SUCCEEDED(joined)) {
-        CoUninitialize();
-    }
-    return hr;
 }
 
 HRESULT iconFromFile(runtime::Bytes ico, int size, HICON& icon) {

@@ -25,7 +25,8 @@ struct Picture {
 };
 
 // Decodes a JPEG held in memory through the system's imaging component.
-// Refuses, before decoding, any size but the one expected. Any thread may call it.
+// Refuses, before decoding, any size but the one expected. The calling thread
+// must have joined COM.
 HRESULT decodePicture(runtime::Bytes jpeg, int width, int height, Picture& picture);
 
 // The first image of an ICO file held in memory as an icon of the given size.
