@@ -11,7 +11,9 @@ Vec3 Camera::forward() const {
 }
 
 Vec3 Camera::right() const {
-    return {-std::cos(yaw), 0, -std::sin(yaw)};
+    const Vec3 level{-std::cos(yaw), 0, -std::sin(yaw)};
+    const Vec3 upright = cross(level, forward());
+    return level * std::cos(roll) + upright * std::sin(roll);
 }
 
 Vec3 Camera::up() const {

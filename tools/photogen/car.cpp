@@ -78,9 +78,9 @@ double lowerHalfWidth(double x, double y) {
     return w;
 }
 
-// The bonnet reaches out to the wings' crowns, where the shut lines run.
+// A clamshell bonnet: it takes in the wings' tops, and its shut lines run along the shoulders.
 double bonnetHalfWidth(double x) {
-    return lowerHalfWidth(x, 0.80) - 0.04;
+    return lowerHalfWidth(x, 0.80) + 0.03;
 }
 
 double upperHalfWidth(double x, double y) {
@@ -326,7 +326,9 @@ CarPart classifyCar(const Vec3& p, const Vec3& n, const CarConfig& cfg) {
     // The scuttle grille between the bonnet's rear edge and the windscreen.
     if (p.x > 1.10 && p.x < 1.20 && p.y > 0.77 && n.y > 0.3 && az < bonnetHalfWidth(p.x))
         return CarPart::Trim;
-    if (p.x > 1.20 && p.x < 2.235 && p.y > 0.6 && n.y > 0.5 && az < bonnetHalfWidth(p.x))
+    // The kit's flared arches are panels of their own, even where they rise to the bonnet's edge.
+    const bool flare = kit && std::hypot(p.x - kFrontAxleX, p.y - kWheelRadius) < 0.47;
+    if (p.x > 1.20 && p.x < 2.235 && p.y > 0.6 && n.y > 0.5 && az < bonnetHalfWidth(p.x) && !flare)
         return CarPart::Bonnet;
     return CarPart::Paint;
 }

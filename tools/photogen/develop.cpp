@@ -61,7 +61,7 @@ std::vector<std::uint8_t> develop(const std::vector<std::uint8_t>& raw,
                                   const std::vector<std::uint8_t>& labels) {
     const std::vector<std::uint8_t> in = settle(raw, retouched, labels);
     constexpr double kernel[3] = {0.2, 0.6, 0.2};
-    constexpr double kGrain = 2.5;  // peak-to-peak, in 8-bit levels
+    constexpr double kGrain = 5.0;  // peak-to-peak, in 8-bit levels
 
     std::vector<double> rows(in.size());
     for (int y = 0; y < kHeight; ++y)

@@ -15,9 +15,9 @@ namespace {
 
 using namespace photogen;
 
-// The standard tables at 13 percent, between libjpeg's qualities 94 and 93, where the files
-// come out at 110 to 125 kB.
-constexpr int kTableScale = 13;
+// The standard tables at 16 percent, libjpeg's quality 92, where the files come out at 110 to
+// 125 kB.
+constexpr int kTableScale = 16;
 
 struct Settings {
     std::filesystem::path outputDir;

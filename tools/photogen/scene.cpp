@@ -15,6 +15,8 @@ const Vec3 kSunDir = normalize(Vec3{0.70, 0.80, -0.38});
 constexpr Vec3 kSunLight{2.75, 2.60, 2.35};
 constexpr Vec3 kHazeColour{0.62, 0.70, 0.80};
 constexpr double kHedgeFront = 6.0, kHedgeBack = 7.6;
+// A second hedge runs behind the photographer, this far nearer; the car's flanks mirror it.
+constexpr double kHedgeBehind = 36.0;
 constexpr int kMaxDepth = 2;
 
 bool rayBox(const Vec3& o, const Vec3& d, const Vec3& lo, const Vec3& hi, double& t0, double& t1) {
@@ -79,6 +81,21 @@ double raySegment(const Vec3& o, const Vec3& d, const Vec3& a, const Vec3& b, do
     t = std::max(0.0, ud * s - dw);
     s = std::clamp((dot(o + d * t - a, u)) / uu, 0.0, 1.0);
     return length(o + d * t - (a + u * s));
+}
+
+// How much road film and mud a body point carries, 0 to 1: the car has been driven down the
+// track, so the sills and the panels behind the wheels wear a dusty film, streaked along the
+// spray, and flecks of dried mud.
+double roadDirt(const Vec3& p) {
+    const double low = smoothstep(0.62, 0.20, p.y);
+    double spray = 0;
+    for (double ax : {kFrontAxleX, kRearAxleX})
+        spray =
+            std::max(spray, smoothstep(0.9, 0.2, std::hypot((p.x - ax + 0.45) * 0.8, p.y - 0.25)));
+    const double streaks = fbm(Vec3{p.x * 2.5, p.y * 30, p.z * 2.5}, 3);
+    const double film = clamp01((0.32 * low + 0.25 * spray) * (0.4 + streaks));
+    const double fleck = valueNoise(p * 150.0) * (0.6 + 0.6 * valueNoise(p * 23.0));
+    return std::max(film, smoothstep(0.70, 0.78, fleck) * (0.3 + 0.7 * low + 0.4 * spray));
 }
 
 Vec3 jitterDir(const Vec3& d, double amount, std::uint32_t seed) {
@@ -148,11 +165,27 @@ Scene::Scene(const Camera& camera, unsigned retouches) : camera_(camera) {
         bool cypress;
     };
     const Spec specs[] = {
-        {-40, 30, 9, 7, false},   {-10, 60, 13, 9, false},  {215, 70, 9, 2.4, true},
-        {330, 45, 10, 8, false},  {265, 17, 8.2, 8, false}, {395, 60, 14, 9, false},
-        {470, 40, 8, 7, false},   {540, 75, 12, 2.2, true}, {560, 32, 9, 7, false},
-        {620, 50, 11, 9, false},  {760, 35, 10, 8, false},  {820, 48, 12, 9, false},
-        {440, 90, 13, 2.4, true}, {90, 110, 12, 2.3, true}, {660, 95, 11, 2.2, true},
+        {-40, 30, 9, 7, false},
+        {-10, 60, 13, 9, false},
+        {215, 70, 9, 2.4, true},
+        {330, 45, 10, 8, false},
+        {265, 17, 8.2, 8, false},
+        {395, 60, 14, 9, false},
+        {470, 40, 8, 7, false},
+        {540, 75, 12, 2.2, true},
+        {560, 32, 9, 7, false},
+        {620, 50, 11, 9, false},
+        {760, 35, 10, 8, false},
+        {820, 48, 12, 9, false},
+        {440, 90, 13, 2.4, true},
+        {90, 110, 12, 2.3, true},
+        {660, 95, 11, 2.2, true},
+        // Behind the photographer, out of the frame: the car's flanks mirror them.
+        {-950, -25, 11, 8, false},
+        {-700, -22, 12, 9, false},
+        {-560, -35, 15, 2.4, true},
+        {-450, -28, 13, 9, false},
+        {-250, -20, 10, 8, false},
     };
     for (const Spec& s : specs) {
         // Each tree draws from its own sequence, so one tree's shape leaves the others alone.
@@ -177,14 +210,20 @@ Scene::Scene(const Camera& camera, unsigned retouches) : camera_(camera) {
         for (int l = 0; l < lobes; ++l) {
             const Vec3 offset =
                 s.cypress ? Vec3{}
-                          : Vec3{(rnd() - 0.5) * 1.3, (rnd() - 0.35) * 1.0, (rnd() - 0.5) * 1.3};
-            const double size = s.cypress ? 1.0 : 0.32 + 0.13 * rnd();
+                          : Vec3{(rnd() - 0.5) * 1.45, (rnd() - 0.35) * 1.0, (rnd() - 0.5) * 1.45};
+            const double size = s.cypress ? 1.0 : 0.30 + 0.15 * rnd();
+            if (!s.cypress) {
+                // The bough that carries the lobe leaves the trunk below the crown's middle.
+                const Vec3 fork =
+                    Vec3{base.x, tree.crown.y - tree.radius.y * (0.3 + 0.4 * rnd()), base.z};
+                tree.boughs.push_back({fork, mix(fork, tree.crown + offset * tree.radius, 0.6)});
+            }
             const int count = s.cypress ? 90 : 75;
             for (int i = 0; i < count; ++i) {
                 Vec3 c;
                 do {
                     c = {rnd() * 2 - 1, rnd() * 2 - 1, rnd() * 2 - 1};
-                } while (dot(c, c) > 1 || (!s.cypress && dot(c, c) < 0.4) ||
+                } while (dot(c, c) > 1 || (!s.cypress && dot(c, c) < 0.15) ||
                          (c.y < -0.5 && rnd() < 0.6));
                 tree.clumps.push_back(tree.crown + (offset + c * size) * tree.radius);
             }
@@ -206,13 +245,13 @@ Vec3 Scene::skyLight(const Vec3& n) const {
 }
 
 Vec3 Scene::haze(const Vec3& colour, double distance) const {
-    return mix(colour, kHazeColour, 1 - std::exp(-distance / 420.0));
+    return mix(colour, kHazeColour, 1 - std::exp(-distance / 1100.0));
 }
 
 Vec3 Scene::background(const Vec3& d) const {
     const double e = std::max(d.y, 0.0);
     // Pale near the horizon, deepening to a saturated blue well above the top of the frame.
-    const Vec3 horizon{0.64, 0.75, 0.88}, mid{0.31, 0.49, 0.86}, zenith{0.10, 0.22, 0.60};
+    const Vec3 horizon{0.60, 0.72, 0.88}, mid{0.21, 0.39, 0.85}, zenith{0.10, 0.22, 0.60};
     Vec3 sky = e < 0.5 ? mix(horizon, mid, std::pow(e / 0.5, 0.8))
                        : mix(mid, zenith, smoothstep(0.5, 0.9, e));
     // Circumsolar brightening: the sky behind the camera, which the car mirrors, is the bright
@@ -259,8 +298,8 @@ Vec3 Scene::background(const Vec3& d) const {
         line += 0.03 * smoothstep(0.80, 1.0, spikes);
     if (d.y < line && d.y > -0.01) {
         const double leaf = fbm(Vec3{az * 400, d.y * 400, 0}, 3);
-        const Vec3 trees = Vec3{0.05, 0.075, 0.04} * (0.55 + 0.8 * leaf);
-        return haze(trees * 1.8, 230);
+        const Vec3 trees = Vec3{0.05, 0.075, 0.04} * (0.35 + 0.9 * leaf * leaf);
+        return haze(trees * 1.3, 250);
     }
     return sky;
 }
@@ -347,12 +386,12 @@ Scene::Pane Scene::paneOf(CarPart part) const {
     // Factory side glass is faintly green; the film of the tint options is a smoked blue-black,
     // bluer and greener on the windscreen, where it is laid outside and its own blue-green face
     // gives the reflections their cast. The rear screen is tinted from the factory.
-    constexpr Vec3 clearSide{0.97, 1.0, 0.88}, clearScreen{0.62, 0.90, 1.0};
-    constexpr Vec3 smokedSide{0.19, 0.24, 0.14}, smokedScreen{0.03, 0.15, 0.24};
+    constexpr Vec3 clearSide{1.0, 1.0, 0.82}, clearScreen{0.62, 0.90, 1.0};
+    constexpr Vec3 smokedSide{0.36, 0.36, 0.17}, smokedScreen{0.03, 0.15, 0.20};
     constexpr Vec3 plain{1, 1, 1}, blueGreen{0.40, 0.85, 0.92};
     switch (part) {
         case CarPart::SideGlass:
-            return {tintSide_ ? smokedSide : clearSide, 0.16, plain};
+            return {tintSide_ ? smokedSide : clearSide, 0.28, plain};
         case CarPart::Windscreen:
             return {tintScreen_ ? smokedScreen : clearScreen, 0.12,
                     tintScreen_ ? blueGreen : plain};
@@ -428,15 +467,19 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
             // the horizon, the hedge and the sky show on the flanks as well as on the bonnet. The
             // kit's paint is a brighter solid red under the same clear coat: few flakes, so it
             // mirrors less, but its gloss still shapes the panels.
-            Vec3 base = car_.bodyKit ? Vec3{0.66, 0.064, 0.064} : Vec3{0.50, 0.057, 0.068};
-            Vec3 flake = car_.bodyKit ? Vec3{0.35, 0.036, 0.036} : Vec3{0.72, 0.073, 0.080};
+            Vec3 base = car_.bodyKit ? Vec3{0.80, 0.092, 0.092} : Vec3{0.82, 0.068, 0.084};
+            Vec3 flake = car_.bodyKit ? Vec3{0.15, 0.016, 0.016} : Vec3{0.72, 0.073, 0.080};
             double coat = 1.0;
             if (black) {
-                base = {0.020, 0.018, 0.015};
+                base = {0.026, 0.024, 0.021};
                 flake = {};
                 coat = 0.19;  // a satin finish: softer, weaker highlights than the gloss paint
             }
-            const double f = reflectance(0.04) * coat;
+            // The kit's fresh paint and the bonnet on top are clean.
+            const double dirt = car_.bodyKit || part == CarPart::Bonnet ? 0.0 : roadDirt(p);
+            base = mix(base, Vec3{0.21, 0.17, 0.13}, dirt);
+            flake = flake * (1 - dirt);
+            const double f = reflectance(0.04) * coat * (1 - dirt);
             const double lines = shutLineShade(p, car_);
             // The coat mirrors sharply; the flakes, tilted every way, blur what they mirror.
             const Vec3 flakes = black ? Vec3{} : reflection(0.12) * flake;
@@ -465,9 +508,16 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
         case CarPart::Rim: {
             // Bright painted-silver alloy under lacquer: a broad metallic sheen of everything
             // round it, with the spokes' own shadows kept by the diffuse part.
+            // Down between the spokes the dish sees little of the sky.
+            const double rho =
+                std::hypot(p.x - (p.x > 0 ? kFrontAxleX : kRearAxleX),
+                           p.y - kWheelRadius - (p.x > 0 ? car_.frontLift : car_.rearLift));
+            const double depthIn = std::abs(p.z) - kTrackHalf;
+            const double dish = rho < 0.19 ? mix(0.18, 1.0, smoothstep(0.03, 0.075, depthIn)) : 1.0;
             const double f = fresnel(cosv, 0.55);
-            return diffuse({0.42, 0.42, 0.44}) * (1 - f) + reflection(0.35) * (f * 0.8) +
-                   sunGlint(60, 0.8 * shadow);
+            return (diffuse({0.22, 0.22, 0.235}) * (1 - f) + reflection(0.35) * (f * 0.75) +
+                    sunGlint(60, 0.8 * shadow)) *
+                   dish;
         }
         case CarPart::Brake:
             return diffuse({0.05, 0.045, 0.04}) * 0.5;
@@ -602,7 +652,7 @@ Vec3 Scene::shadeGround(const Vec3& p, const Vec3& surface) const {
             mix(n, normalize(Vec3{-(hx - h) / e * 0.35, 1, -(hz - h) / e * 0.35}), gravelMix));
         const double tone = fbm(Vec3{p.x * 6, 0, p.z * 6}, 3);
         const double stone = valueNoise(q * 0.9);
-        gravel = mix(Vec3{0.12, 0.11, 0.095}, Vec3{0.20, 0.18, 0.15}, tone);
+        gravel = mix(Vec3{0.085, 0.078, 0.066}, Vec3{0.15, 0.135, 0.112}, tone);
         gravel = gravel * mix(Vec3{0.75, 0.75, 0.78}, Vec3{1.25, 1.15, 1.0}, stone) *
                  (0.55 + 0.55 * smoothstep(0.1, 0.6, h));
         const double rut = std::min(std::abs(across - 0.6), std::abs(across - 2.1));
@@ -680,13 +730,6 @@ Vec3 Scene::shadeTree(const Vec3& p, int index) const {
     const Tree& tree = trees_[static_cast<std::size_t>(index)];
     const double distance = length(p - camera_.position);
     const Vec3 local = (p - tree.crown) / tree.radius;
-    if (tree.trunkRadius > 0 && p.y < tree.crown.y - tree.radius.y * 0.75) {
-        const Vec3 n = normalize(Vec3{p.x - tree.crown.x, 0, p.z - tree.crown.z});
-        const Vec3 bark =
-            Vec3{0.06, 0.05, 0.04} * (0.7 + 0.5 * valueNoise(Vec3{p.x * 20, p.y * 3, p.z * 20}));
-        return haze(bark * (kSunLight * (std::max(0.0, dot(n, kSunDir)) * 0.4) + skyLight(n) * 0.6),
-                    distance);
-    }
     // Find the clump this point lies on, for its own rounded normal.
     Vec3 clumpNormal = normalize(local);
     double nearest = 1e30;
@@ -702,14 +745,26 @@ Vec3 Scene::shadeTree(const Vec3& p, int index) const {
                     valueNoise(p * 5.0 + Vec3{9, 9, 9}) - 0.5};
     const Vec3 n = normalize(clumpNormal * 0.6 + outward * 0.5 + bump * 1.2);
     // The crown shades its own far side; inner clumps see less sky.
-    const double selfShade = smoothstep(-0.5, 0.6, dot(outward, kSunDir));
-    const double ao = 0.45 + 0.55 * smoothstep(0.4, 1.0, length(local));
+    const double selfShade = 0.15 + 0.85 * smoothstep(-0.6, 0.7, dot(outward, kSunDir));
+    const double ao = 0.2 + 0.8 * smoothstep(0.35, 1.05, length(local));
     const double leaves = valueNoise(p * 14.0);
     const double leaf = (0.45 + 0.9 * leaves * leaves) * (0.8 + 0.4 * fbm(p * 2.0, 2));
     // Leaves let some sunlight through, so the shaded side is not black.
     const double sun = (std::max(0.0, dot(n, kSunDir)) * 0.85 + 0.15) * selfShade;
     const Vec3 lit = tree.tint * leaf * (kSunLight * sun + skyLight(n) * ao);
     return haze(lit, distance);
+}
+
+Vec3 Scene::shadeBark(const Vec3& p, int index) const {
+    const Tree& tree = trees_[static_cast<std::size_t>(index)];
+    const Vec3 n = normalize(Vec3{p.x - tree.crown.x, 0, p.z - tree.crown.z});
+    const Vec3 bark =
+        Vec3{0.06, 0.05, 0.04} * (0.7 + 0.5 * valueNoise(Vec3{p.x * 20, p.y * 3, p.z * 20}));
+    // The crown shades the trunk and boughs beneath it.
+    const double under = p.y > tree.crown.y - tree.radius.y ? 0.35 : 1.0;
+    return haze(bark * (kSunLight * (std::max(0.0, dot(n, kSunDir)) * 0.4 * under) +
+                        skyLight(n) * (0.6 * under)),
+                length(p - camera_.position));
 }
 
 double Scene::castleDistance(const Vec3& p) const {
@@ -735,7 +790,7 @@ Vec3 Scene::shadeCastle(const Vec3& p) const {
     const Vec3 n = fieldNormal([this](const Vec3& q) { return castleDistance(q); }, p, 0.05);
     const double y = p.y - castleBase_.y;
     const bool roof = n.y > 0.25 && y > 12.5;
-    Vec3 albedo = roof ? Vec3{0.06, 0.065, 0.08} : Vec3{0.30, 0.28, 0.235};
+    Vec3 albedo = roof ? Vec3{0.05, 0.055, 0.07} : Vec3{0.22, 0.20, 0.165};
     if (!roof) {
         const double stone = fbm(p * 1.5, 3);
         albedo = albedo * (0.8 + 0.35 * stone);
@@ -785,17 +840,20 @@ Scene::Hit Scene::trace(const Vec3& o, const Vec3& d, bool withCar) const {
         hit.t = t;
         hit.kind = Kind::Car;
     }
-    // Hedge slab.
-    {
+    // Hedge slabs.
+    for (int behind = 0; behind < 2; ++behind) {
+        const Vec3 shift{0, 0, behind * kHedgeBehind};
         double t0 = 0, t1 = 0;
-        if (rayBox(o, d, {-60, 0, kHedgeFront - 0.3}, {60, 1.85, kHedgeBack}, t0, t1) &&
+        if (rayBox(o, d, Vec3{-60, 0, kHedgeFront - 0.3} - shift,
+                   Vec3{60, 1.85, kHedgeBack} - shift, t0, t1) &&
             t0 < hit.t) {
             double s = t0;
             for (int i = 0; i < 120 && s < std::min(t1, hit.t); ++i) {
-                const double h = hedgeDistance(o + d * s);
+                const double h = hedgeDistance(o + d * s + shift);
                 if (h < 0.003) {
                     hit.t = s;
                     hit.kind = Kind::Hedge;
+                    hit.index = behind;
                     break;
                 }
                 s += std::max(h * 0.6, 0.004);
@@ -836,9 +894,15 @@ Scene::Hit Scene::trace(const Vec3& o, const Vec3& d, bool withCar) const {
             const Vec3 base{tree.crown.x, 0, tree.crown.z};
             if (raySegment(o, d, base, tree.crown, tt) < tree.trunkRadius && tt < hit.t) {
                 hit.t = tt;
-                hit.kind = Kind::Tree;
+                hit.kind = Kind::Bark;
                 hit.index = static_cast<int>(i);
             }
+            for (const auto& [from, to] : tree.boughs)
+                if (raySegment(o, d, from, to, tt) < tree.trunkRadius * 0.35 && tt < hit.t) {
+                    hit.t = tt;
+                    hit.kind = Kind::Bark;
+                    hit.index = static_cast<int>(i);
+                }
         }
     }
     // Castle.
@@ -913,9 +977,11 @@ Vec3 Scene::radiance(const Vec3& o, const Vec3& d, int depth, std::uint32_t seed
                    (0.6 + 0.35 * p.y / (car_.frontLift + 0.04) + 0.25 * blade);
         }
         case Kind::Hedge:
-            return haze(shadeHedge(p), hit.t);
+            return haze(shadeHedge(p + Vec3{0, 0, hit.index * kHedgeBehind}), hit.t);
         case Kind::Tree:
             return shadeTree(p, hit.index);
+        case Kind::Bark:
+            return shadeBark(p, hit.index);
         case Kind::Castle:
             return shadeCastle(p);
         case Kind::Pole:

@@ -23,7 +23,8 @@ struct Tree {
     Vec3 crown;   // centre of the crown
     Vec3 radius;  // semi-axes of the crown
     double trunkRadius;
-    std::vector<Vec3> clumps;  // leaf clump centres
+    std::vector<std::pair<Vec3, Vec3>> boughs;  // from the trunk out into each lobe
+    std::vector<Vec3> clumps;                   // leaf clump centres
     double clumpRadius;
     double bound;  // radius of a sphere round the crown holding every clump
     bool dense;    // a cypress: tightly packed foliage that hides the sky
@@ -42,7 +43,7 @@ class Scene {
     Label label(const Vec3& origin, const Vec3& dir) const;
 
   private:
-    enum class Kind { None, Car, Ground, Tuft, Hedge, Tree, Castle, Pole };
+    enum class Kind { None, Car, Ground, Tuft, Hedge, Tree, Bark, Castle, Pole };
     struct Hit {
         double t = 1e30;
         Kind kind = Kind::None;
@@ -66,6 +67,7 @@ class Scene {
     Vec3 shadeGround(const Vec3& p, const Vec3& n) const;
     Vec3 shadeHedge(const Vec3& p) const;
     Vec3 shadeTree(const Vec3& p, int index) const;
+    Vec3 shadeBark(const Vec3& p, int index) const;
     Vec3 shadeCastle(const Vec3& p) const;
     Vec3 shadePole(const Vec3& p, int index) const;
     Vec3 haze(const Vec3& colour, double distance) const;
