@@ -114,7 +114,7 @@ int measure() {
         PaintCounter& shown = counters[static_cast<std::size_t>(s.photo)];
         const int paintsBefore = shown.paints;
         const auto start = Clock::now();
-        const runtime::Status status = runtime.invoke([&] { return form.CocheDecoche(); });
+        const runtime::Status status = form.CocheDecoche();
         const auto decided = Clock::now();
         while (shown.paints == paintsBefore && millisecondsBetween(start, Clock::now()) < 1000) {
             QApplication::processEvents();

@@ -65,15 +65,15 @@ void frmPrinc::ClicCapot() {
 
 // Entering a family clears the boxes of the family left.
 void frmPrinc::ClicSobre() {
-    clearBox(kChkCapot);
-    runCocheDecoche();
+    if (clearBox(kChkCapot)) {
+        runCocheDecoche();
+    }
 }
 
 void frmPrinc::ClicXtrem() {
-    clearBox(kChkTeinteVT);
-    clearBox(kChkTeintePB);
-    clearBox(kChkRabaiss);
-    runCocheDecoche();
+    if (clearBox(kChkTeinteVT) && clearBox(kChkTeintePB) && clearBox(kChkRabaiss)) {
+        runCocheDecoche();
+    }
 }
 
 void frmPrinc::ClicQuitter() {
@@ -84,56 +84,72 @@ void frmPrinc::ClicQuitter() {
     const runtime::Text creditLine =
         runtime::fromUtf8("Réalisation : ") + runtime::fromUtf8(kCreditPage);
     const runtime::Text prompt = rt_.concat(rt_.concat(rt_.concat(siteLine, cr1), cr2), creditLine);
-    rt_.messageBox(prompt, kInformationOkOnly, title);
-
+    if (!rt_.messageBox(prompt, kInformationOkOnly, title)) {
+        return;
+    }
     runtime::Global& global = rt_.global();
-    rt_.check(rt_.unload(global), global.object, Member::Unload);
-    rt_.end();
+    if (rt_.check(rt_.unload(global), global.object, Member::Unload)) {
+        rt_.end();
+    }
 }
 
 runtime::Status frmPrinc::CocheDecoche() {
-    rt_.check(rt_.invoke([this] { return ToutMasquer(); }), rt_.window(), Member::ToutMasquer);
-    const std::int16_t sobre = readValue(kOptionSobre);
+    if (!rt_.check(ToutMasquer(), rt_.window(), Member::ToutMasquer)) {
+        return rt_.leaving();
+    }
+    std::int16_t sobre = 0;
+    if (!readValue(kOptionSobre, sobre)) {
+        return rt_.leaving();
+    }
     if (preview::isSoberFamily(sobre)) {
         // All three are read before any test, so one run sees one state.
-        const std::int16_t teinteVT = readValue(kChkTeinteVT);
-        const std::int16_t teintePB = readValue(kChkTeintePB);
-        const std::int16_t rabaiss = readValue(kChkRabaiss);
-        if (const auto photo = preview::soberPhoto(teinteVT, teintePB, rabaiss)) {
-            setPhotoVisible(*photo, kTrue);
+        std::int16_t teinteVT = 0;
+        std::int16_t teintePB = 0;
+        std::int16_t rabaiss = 0;
+        if (!readValue(kChkTeinteVT, teinteVT) || !readValue(kChkTeintePB, teintePB) ||
+            !readValue(kChkRabaiss, rabaiss)) {
+            return rt_.leaving();
+        }
+        const auto photo = preview::soberPhoto(teinteVT, teintePB, rabaiss);
+        if (photo && !setPhotoVisible(*photo, kTrue)) {
+            return rt_.leaving();
         }
     } else {
-        setPhotoVisible(preview::extremePhoto(readValue(kChkCapot)), kTrue);
+        std::int16_t capot = 0;
+        if (!readValue(kChkCapot, capot) || !setPhotoVisible(preview::extremePhoto(capot), kTrue)) {
+            return rt_.leaving();
+        }
     }
     return runtime::kOk;
 }
 
 runtime::Status frmPrinc::ToutMasquer() {
     for (const preview::Photo photo : preview::kPhotos) {
-        setPhotoVisible(photo, kFalse);
+        if (!setPhotoVisible(photo, kFalse)) {
+            return rt_.leaving();
+        }
     }
     return runtime::kOk;
 }
 
 void frmPrinc::runCocheDecoche() {
-    rt_.check(rt_.invoke([this] { return CocheDecoche(); }), rt_.window(), Member::CocheDecoche);
+    // The handler ends here whatever the answer.
+    static_cast<void>(rt_.check(CocheDecoche(), rt_.window(), Member::CocheDecoche));
 }
 
-std::int16_t frmPrinc::readValue(runtime::ControlIndex index) {
+bool frmPrinc::readValue(runtime::ControlIndex index, std::int16_t& value) {
     const runtime::Control control = rt_.control(index);
-    std::int16_t value = 0;
-    rt_.check(rt_.getValue(control, value), control, Member::Value);
-    return value;
+    return rt_.check(rt_.getValue(control, value), control, Member::Value);
 }
 
-void frmPrinc::clearBox(runtime::ControlIndex index) {
+bool frmPrinc::clearBox(runtime::ControlIndex index) {
     const runtime::Control box = rt_.control(index);
-    rt_.check(rt_.letValue(box, 0), box, Member::Value);
+    return rt_.check(rt_.letValue(box, 0), box, Member::Value);
 }
 
-void frmPrinc::setPhotoVisible(preview::Photo photo, std::int16_t visible) {
+bool frmPrinc::setPhotoVisible(preview::Photo photo, std::int16_t visible) {
     const runtime::Control box = rt_.control(photoBox(photo));
-    rt_.check(rt_.letVisible(box, visible), box, Member::Visible);
+    return rt_.check(rt_.letVisible(box, visible), box, Member::Visible);
 }
 
 }  // namespace window

@@ -31,10 +31,11 @@ class frmPrinc {
     void wireEvents(runtime::Backend& backend);
 
   private:
+    // Each helper returns whether its caller may go on (Runtime::check).
     void runCocheDecoche();
-    std::int16_t readValue(runtime::ControlIndex control);
-    void clearBox(runtime::ControlIndex control);
-    void setPhotoVisible(preview::Photo photo, std::int16_t visible);
+    bool readValue(runtime::ControlIndex control, std::int16_t& value);
+    bool clearBox(runtime::ControlIndex control);
+    bool setPhotoVisible(preview::Photo photo, std::int16_t visible);
 
     runtime::Runtime& rt_;
 };

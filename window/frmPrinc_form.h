@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <stdexcept>
 #include <string_view>
 
 #include "preview/photo.h"
@@ -21,7 +20,8 @@ consteval runtime::ControlIndex controlIndex(std::string_view name) {
             return i;
         }
     }
-    throw std::invalid_argument("no such control");
+    runtime::detail::brokenRule("no such control");
+    return 0;
 }
 
 // The picture box of each photograph, in identifier order: the box that
@@ -31,7 +31,7 @@ inline constexpr auto kPhotoBoxes = []() consteval {
     for (std::size_t p = 0; p < boxes.size(); ++p) {
         boxes[p] = controlIndex(preview::photoName(preview::kPhotos[p]));
         if (kForm.controls[boxes[p]].kind != runtime::Kind::PictureBox) {
-            throw std::logic_error("each photograph needs a picture box of its name");
+            runtime::detail::brokenRule("each photograph needs a picture box of its name");
         }
     }
     return boxes;

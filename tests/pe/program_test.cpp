@@ -11,6 +11,7 @@
 
 #include "byte_view.h"
 #include "pe_image.h"
+#include "preview/photo.h"
 #include "program_file.h"
 #include "version_info.h"
 
@@ -70,6 +71,26 @@ TEST_F(ProgramFile, ImportsOnlyTheSystemsOwnDlls) {
         EXPECT_NE(std::find(system.begin(), system.end(), dll), system.end())
             << dll << " is not a system DLL";
     }
+}
+
+// The file is meant to be its photographs and little else: each of the ten
+// committed JPEG files lies in it whole, and together they are at least 95 %
+// of it. A C++ runtime with exceptions linked in again would take it to 80 %.
+TEST(ProgramFileContents, IsAtLeastNinetyFivePercentTheTenPhotographs) {
+    const auto file = readFile(programUnderTest().path);
+    ASSERT_FALSE(file.empty());
+    std::size_t photographBytes = 0;
+    for (const preview::Photo photo : preview::kPhotos) {
+        const std::string name(preview::photoName(photo));
+        const auto photograph = readFile(std::string(PHOTOGRAPHS_DIR) + "/" + name + ".jpg");
+        ASSERT_FALSE(photograph.empty()) << name;
+        EXPECT_NE(std::search(file.begin(), file.end(), photograph.begin(), photograph.end()),
+                  file.end())
+            << name << ".jpg is not in the program file whole";
+        photographBytes += photograph.size();
+    }
+    EXPECT_GE(double(photographBytes) / double(file.size()), 0.95)
+        << photographBytes << " bytes of photographs in a file of " << file.size();
 }
 
 TEST_F(ProgramFile, HoldsExactlyTheIconItsGroupAndTheVersion) {

@@ -20,7 +20,7 @@ Call setVisible(Photo photo) {
 }
 
 runtime::Status runToutMasquer(Program& program) {
-    return program.runtime().invoke([&] { return program.form().ToutMasquer(); });
+    return program.form().ToutMasquer();
 }
 
 TEST(ToutMasquer, HidesAllTenWithTheirLabelsInIdentifierOrder) {

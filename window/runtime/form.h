@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string_view>
 
 #include "window/runtime/description.h"
@@ -142,6 +141,10 @@ constexpr ControlIndex nextTabStop(const Form& form, ControlIndex from, bool for
 
 namespace detail {
 
+// Not constexpr on purpose: reached while the form is resolved at compile
+// time, it stops the compilation, and the compiler shows the broken rule.
+inline void brokenRule(const char* /*rule*/) {}
+
 constexpr ControlIndex indexOf(std::span<const ControlDescription> controls,
                                std::string_view name) {
     for (ControlIndex i = 0; i < controls.size(); ++i) {
@@ -154,7 +157,7 @@ constexpr ControlIndex indexOf(std::span<const ControlDescription> controls,
 
 constexpr int pixels(int twips) {
     if (twips % kTwipsPerPixel != 0) {
-        throw std::logic_error("a length in twips is not a whole number of pixels");
+        brokenRule("a length in twips is not a whole number of pixels");
     }
     return twips / kTwipsPerPixel;
 }
@@ -171,34 +174,34 @@ constexpr std::size_t countTabStops(std::span<const ControlDescription> controls
     return count;
 }
 
-// Throws, and so fails to compile, on the first broken rule.
+// Fails to compile on the first broken rule.
 constexpr void validate(const WindowDescription& window,
                         std::span<const ControlDescription> controls) {
     if (window.name.empty() || window.icon.empty()) {
-        throw std::logic_error("a window needs a name and an icon");
+        brokenRule("a window needs a name and an icon");
     }
     pixels(window.clientWidth);
     pixels(window.clientHeight);
     for (ControlIndex i = 0; i < controls.size(); ++i) {
         const ControlDescription& control = controls[i];
         if (control.name.empty() || indexOf(controls, control.name) != i) {
-            throw std::logic_error("control names must be present and unique");
+            brokenRule("control names must be present and unique");
         }
         if (control.tabIndex < 0 || static_cast<std::size_t>(control.tabIndex) >= controls.size()) {
-            throw std::logic_error("tab indices run from 0 to the number of controls less one");
+            brokenRule("tab indices run from 0 to the number of controls less one");
         }
         for (ControlIndex j = 0; j < i; ++j) {
             if (controls[j].tabIndex == control.tabIndex) {
-                throw std::logic_error("tab indices must be unique");
+                brokenRule("tab indices must be unique");
             }
         }
         if (!control.parent.empty()) {
             const ControlIndex parent = indexOf(controls, control.parent);
             if (parent == kOnWindow || parent >= i) {
-                throw std::logic_error("a parent must be listed before its children");
+                brokenRule("a parent must be listed before its children");
             }
             if (controls[parent].kind != Kind::PictureBox) {
-                throw std::logic_error("only picture boxes hold other controls");
+                brokenRule("only picture boxes hold other controls");
             }
         }
         pixels(control.rect.left);
@@ -206,18 +209,18 @@ constexpr void validate(const WindowDescription& window,
         pixels(control.rect.width);
         pixels(control.rect.height);
         if ((control.kind == Kind::PictureBox) == control.picture.empty()) {
-            throw std::logic_error("picture boxes, and only they, carry a picture");
+            brokenRule("picture boxes, and only they, carry a picture");
         }
         const bool holdsValue =
             control.kind == Kind::CheckBox || control.kind == Kind::OptionButton;
         if (holdsValue ? !decodeValue(control.kind, control.value) : control.value != 0) {
-            throw std::logic_error("a stored value that the control cannot hold");
+            brokenRule("a stored value that the control cannot hold");
         }
         if (control.kind == Kind::OptionButton && control.value != 0) {
             for (ControlIndex j = 0; j < i; ++j) {
                 if (controls[j].kind == Kind::OptionButton &&
                     controls[j].parent == control.parent && controls[j].value != 0) {
-                    throw std::logic_error("two option buttons of one group are selected");
+                    brokenRule("two option buttons of one group are selected");
                 }
             }
         }

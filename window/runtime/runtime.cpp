@@ -53,14 +53,18 @@ int Runtime::start(const std::function<void()>& load) {
 
 bool Runtime::open(const std::function<void()>& load) {
     dispatch([&] {
-        check(backend_.createWindow(), window(), Member::Load);
+        if (!check(backend_.createWindow(), window(), Member::Load)) {
+            return;
+        }
         for (ControlIndex i = 0; i < form_.controls.size(); ++i) {
-            if (form_.controls[i].kind == Kind::PictureBox) {
-                check(backend_.loadPicture(i), control(i), Member::Picture);
+            if (form_.controls[i].kind == Kind::PictureBox &&
+                !check(backend_.loadPicture(i), control(i), Member::Picture)) {
+                return;
             }
         }
-        check(backend_.loadIcon(), window(), Member::Icon);
-        load();
+        if (check(backend_.loadIcon(), window(), Member::Icon)) {
+            load();
+        }
     });
     return !ended_;
 }
@@ -68,12 +72,6 @@ bool Runtime::open(const std::function<void()>& load) {
 Control Runtime::control(ControlIndex index) const {
     const ResolvedControl& resolved = form_.controls[index];
     return {index, {resolved.name, interfaceOf(resolved.kind)}};
-}
-
-void Runtime::leaveIfEnded() const {
-    if (ended_) {
-        throw ProgramEnded{};
-    }
 }
 
 Status Runtime::getValue(const Control& control, std::int16_t& value) {
@@ -90,9 +88,7 @@ Status Runtime::letValue(const Control& control, std::int16_t value) {
     if (!state) {
         return kInvalidPropertyValue;
     }
-    const Status status = backend_.setState(control.index, *state);
-    leaveIfEnded();
-    return status;
+    return backend_.setState(control.index, *state);
 }
 
 Status Runtime::letVisible(const Control& control, std::int16_t visible) {
@@ -107,9 +103,9 @@ Text Runtime::concat(const Text& left, const Text& right) const {
     return left + right;
 }
 
-void Runtime::messageBox(const Text& prompt, std::int32_t style, const Text& title) {
+bool Runtime::messageBox(const Text& prompt, std::int32_t style, const Text& title) {
     backend_.messageBox({prompt, title, iconOf(style)});
-    leaveIfEnded();
+    return !ended_;
 }
 
 Global& Runtime::global() {
@@ -125,7 +121,6 @@ Status Runtime::unload(Global&) {
 
 void Runtime::end() {
     endWith(0);
-    throw ProgramEnded{};
 }
 
 void Runtime::endWith(int exitStatus) {
@@ -136,13 +131,22 @@ void Runtime::endWith(int exitStatus) {
     }
 }
 
-void Runtime::check(Status status, const Object& object, Member member) {
-    if (!status.failed()) {
-        return;
+bool Runtime::check(Status status, const Object& object, Member member) {
+    // A handler nested in a platform call may have ended the program: then
+    // nothing more of the outer one runs, and what failed with the window
+    // gone is no error of the program's.
+    if (ended_) {
+        return false;
     }
-    const RaisedError raised{status, object, member};
-    trail_.push_back(raised);
-    throw ErrorRaised{raised};
+    if (status.failed()) {
+        trail_.push_back({status, object, member});
+        return false;
+    }
+    return true;
+}
+
+Status Runtime::leaving() const {
+    return trail_.empty() || ended_ ? kOk : trail_.back().status;
 }
 
 void Runtime::report(std::vector<RaisedError> trail) {
@@ -163,17 +167,23 @@ void Runtime::dispatch(const std::function<void()>& handler) noexcept {
         trail_.clear();
     }
     ++handlerDepth_;
+#if __cpp_exceptions
+    // Where the runtime is built with exceptions (the Linux program), one
+    // that leaves a handler, out of memory say, is reported as a failure of
+    // the platform's own instead of crossing the toolkit's frames. The
+    // Windows program is built without them.
     try {
         handler();
-    } catch (const ErrorRaised&) {
-        report(trail_);
-    } catch (const ProgramEnded&) {
-        // The program ended inside the handler; nothing is left to do.
     } catch (...) {
-        // Out of memory, say: still reported as the platform's own failure.
         report({});
     }
+#else
+    handler();
+#endif
     --handlerDepth_;
+    if (!ended_ && !trail_.empty()) {
+        report(trail_);
+    }
 }
 
 Text Runtime::describe(const std::vector<RaisedError>& trail) {

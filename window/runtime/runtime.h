@@ -1,6 +1,5 @@
 #pragma once
 
-#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -31,9 +30,10 @@ struct Global {
 
 // The operations that a window's procedures ask of the platform. Every
 // property access, procedure call and unload returns a Status that the caller
-// hands to check(); a failing one unwinds to the end of the procedure, which
-// then returns it to its own caller. The runtime keeps the only record of
-// whether the program has ended and with which exit status.
+// hands to check(). A failing one is recorded as raised and check() answers
+// false: the procedure stops there and returns leaving() to its own caller,
+// which checks it in turn, up to the event handler. The runtime keeps the only
+// record of whether the program has ended and with which exit status.
 class Runtime {
   public:
     Runtime(const Form& form, Backend& backend);
@@ -54,36 +54,29 @@ class Runtime {
     Status letValue(const Control& control, std::int16_t value);
     Status letVisible(const Control& control, std::int16_t visible);
 
-    // Runs one of the window's procedures; an error raised inside it ends it
-    // and becomes its status.
-    template <std::invocable Procedure>
-    Status invoke(Procedure&& body) {
-        try {
-            return std::forward<Procedure>(body)();
-        } catch (const ErrorRaised& error) {
-            return error.raised.status;
-        }
-    }
-
     Text chr(std::int32_t code) const;
     Text concat(const Text& left, const Text& right) const;
     // The style's icon bits choose the box's icon; its result is not kept.
-    void messageBox(const Text& prompt, std::int32_t style, const Text& title);
+    // False when the program ended while the box was open: the caller stops.
+    [[nodiscard]] bool messageBox(const Text& prompt, std::int32_t style, const Text& title);
 
     Global& global();
     Status unload(Global& global);
-    // Ends the program: nothing of the handler runs after it.
-    [[noreturn]] void end();
+    // Ends the program; the handler's last statement.
+    void end();
 
-    // Hands a failing status to the error raiser, which does not return.
-    void check(Status status, const Object& object, Member member);
-    void check(Status status, const Control& control, Member member) {
-        check(status, control.object, member);
+    // Whether the procedure may go on: false when `status` failed, which is
+    // then raised, or when the program has ended meanwhile.
+    [[nodiscard]] bool check(Status status, const Object& object, Member member);
+    [[nodiscard]] bool check(Status status, const Control& control, Member member) {
+        return check(status, control.object, member);
     }
+    // What a procedure that check() stopped returns: the error raised, or
+    // success when the program ended.
+    Status leaving() const;
 
     // Runs an event handler. An error that leaves it is reported in a box and
     // on standard error, and ends the program with a failing exit status.
-    // Nothing thrown inside leaves it: it is called from the platform's frames.
     void dispatch(const std::function<void()>& handler) noexcept;
 
     bool ended() const { return ended_; }
@@ -94,14 +87,6 @@ class Runtime {
     static Text describe(const std::vector<RaisedError>& trail);
 
   private:
-    struct ErrorRaised {
-        RaisedError raised;
-    };
-    struct ProgramEnded {};
-
-    // A handler run nested inside a platform call may have ended the
-    // program; then nothing more of the outer handler runs either.
-    void leaveIfEnded() const;
     void endWith(int exitStatus);
     void report(std::vector<RaisedError> trail);
 

@@ -12,8 +12,9 @@ class Win32Window : public ::testing::Test {
   protected:
     void SetUp() override {
         program.start();
-        backend = dynamic_cast<win32::Win32Backend*>(&program.platform().backend());
-        ASSERT_NE(backend, nullptr);
+        // This platform's backend is the Win32 one; it is built without
+        // run-time type information, as the program is.
+        backend = static_cast<win32::Win32Backend*>(&program.platform().backend());
     }
     HWND control(const char* name) const { return backend->control(Program::indexOf(name)); }
 
