@@ -152,6 +152,8 @@ Status Win32Backend::createWindow() {
     if (!registerClasses(instance_)) {
         return lastError();
     }
+    // The photographs decode while the window and its controls are made.
+    decoding_ = std::make_unique<Decoding>(form_);
     const runtime::ResolvedWindow& description = form_.window;
     DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
     style |= description.resizable ? WS_THICKFRAME : 0;
@@ -212,10 +214,11 @@ Status Win32Backend::createControl(ControlIndex index) {
 }
 
 Status Win32Backend::loadPicture(ControlIndex box) {
-    const ResolvedControl& control = form_.controls[box];
-    auto picture = std::make_unique<Picture>();
-    const HRESULT hr =
-        decodePicture(control.picture, control.rect.width, control.rect.height, *picture);
+    if (!decoding_) {
+        return {static_cast<std::int32_t>(E_UNEXPECTED)};
+    }
+    std::unique_ptr<Picture> picture;
+    const HRESULT hr = decoding_->take(box, picture);
     if (FAILED(hr)) {
         return {static_cast<std::int32_t>(hr)};
     }

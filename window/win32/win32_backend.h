@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "window/runtime/backend.h"
+#include "window/win32/decoding.h"
 #include "window/win32/picture.h"
 
 namespace win32 {
@@ -77,6 +78,7 @@ class Win32Backend : public runtime::Backend {
     std::vector<HFONT> fonts_;
     std::map<std::tuple<std::string_view, int, int, bool>, HFONT> fontCache_;
     std::vector<std::unique_ptr<Picture>> pictures_;
+    std::unique_ptr<Decoding> decoding_;  // from the window's creation
     std::vector<std::function<void()>> clickHandlers_;
     HICON largeIcon_ = nullptr;
     HICON smallIcon_ = nullptr;
