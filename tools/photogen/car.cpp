@@ -324,7 +324,8 @@ CarPart classifyCar(const Vec3& p, const Vec3& n, const CarConfig& cfg) {
             return CarPart::Repeater;
     }
     // The scuttle grille between the bonnet's rear edge and the windscreen.
-    if (p.x > 1.10 && p.x < 1.20 && p.y > 0.77 && n.y > 0.3 && az < bonnetHalfWidth(p.x))
+    if (p.x > 1.10 && p.x < 1.20 && p.y > 0.77 && n.y > 0.3 &&
+        az < lowerHalfWidth(p.x, 0.80) - 0.08)
         return CarPart::Trim;
     // The kit's flared arches are panels of their own, even where they rise to the bonnet's edge.
     const bool flare = kit && std::hypot(p.x - kFrontAxleX, p.y - kWheelRadius) < 0.47;

@@ -467,8 +467,8 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
             // the horizon, the hedge and the sky show on the flanks as well as on the bonnet. The
             // kit's paint is a brighter solid red under the same clear coat: few flakes, so it
             // mirrors less, but its gloss still shapes the panels.
-            Vec3 base = car_.bodyKit ? Vec3{0.80, 0.092, 0.092} : Vec3{0.82, 0.068, 0.084};
-            Vec3 flake = car_.bodyKit ? Vec3{0.15, 0.016, 0.016} : Vec3{0.72, 0.073, 0.080};
+            Vec3 base = car_.bodyKit ? Vec3{0.80, 0.092, 0.092} : Vec3{0.54, 0.054, 0.068};
+            Vec3 flake = car_.bodyKit ? Vec3{0.15, 0.016, 0.016} : Vec3{1.30, 0.110, 0.120};
             double coat = 1.0;
             if (black) {
                 base = {0.026, 0.024, 0.021};
@@ -482,7 +482,7 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
             const double f = reflectance(0.04) * coat * (1 - dirt);
             const double lines = shutLineShade(p, car_);
             // The coat mirrors sharply; the flakes, tilted every way, blur what they mirror.
-            const Vec3 flakes = black ? Vec3{} : reflection(0.12) * flake;
+            const Vec3 flakes = black ? Vec3{} : reflection(0.08) * flake;
             // A sharp glint for the sun itself and a broad sheen round it from the clear coat.
             // The satin black and, faintly, the kit's fresh coat mirror a little less sharply.
             const double spread = black ? 0.06 : car_.bodyKit ? 0.03 : 0.0;
@@ -662,7 +662,7 @@ Vec3 Scene::shadeGround(const Vec3& p, const Vec3& surface) const {
     const Vec3 albedo = mix(grass, gravel, gravelMix);
     const double shadow = sunShadow(p + Vec3{0, 0.002, 0});
     // Even under the car some light arrives, bounced off the sunlit grass around it.
-    const double ao = std::max(carOcclusion(p, surface), 0.12);
+    const double ao = std::max(carOcclusion(p, surface), 0.24);
     const double ndl = std::max(0.0, dot(n, kSunDir));
     return albedo * (kSunLight * (ndl * shadow) + skyLight(n) * ao);
 }
