@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "window/frmPrinc_form.h"
 #include "window/program.h"
@@ -43,10 +44,13 @@ int main() {
     static char platformOption[] = "-platform";
     static char platform[] = "xcb";
     static char* argv[] = {name, platformOption, platform, nullptr};
+    // The photographs decode while Qt starts; each becomes its box's only
+    // when the window is created, and a failure is reported then.
+    auto photographs = std::make_unique<qtui::PictureDecoding>(window::kForm);
     const QtMessageHandler previous = qInstallMessageHandler(onStartMessage);
     QApplication application(argc, argv);
     qInstallMessageHandler(previous);
     qtui::configureApplication();
-    qtui::QtBackend backend(window::kForm);
+    qtui::QtBackend backend(window::kForm, std::move(photographs));
     return window::runProgram(backend);
 }

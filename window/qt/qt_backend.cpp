@@ -267,28 +267,13 @@ void configureApplication() {
     QApplication::setFont(dialogFont);
 }
 
-QtBackend::QtBackend(const runtime::Form& form)
-    : form_(form),
-      destroyedWindows_(std::make_unique<DestroyedWindowWatcher>()),
-      clickHandlers_(form.controls.size()) {
-    QCoreApplication::instance()->installNativeEventFilter(destroyedWindows_.get());
-}
-
-QtBackend::~QtBackend() = default;
-
-Status QtBackend::createWindow() {
-    // Each photograph belongs to its box from now on, decoded while the
-    // widgets are made, each on a thread of its own (or, where none can be
-    // started, when it is first waited for): the first box's whole, the
-    // others row by row against it.
-    decoding_.clear();
-    decoding_.resize(form_.controls.size());
+PictureDecoding::PictureDecoding(const runtime::Form& form) : decoding_(form.controls.size()) {
     std::optional<std::shared_future<QImage>> shared;
-    for (runtime::ControlIndex i = 0; i < form_.controls.size(); ++i) {
-        if (form_.controls[i].kind != Kind::PictureBox) {
+    for (runtime::ControlIndex i = 0; i < form.controls.size(); ++i) {
+        if (form.controls[i].kind != Kind::PictureBox) {
             continue;
         }
-        const runtime::Bytes bytes = form_.controls[i].picture;
+        const runtime::Bytes bytes = form.controls[i].picture;
         if (!shared) {
             shared = std::async(decodeWhole, bytes).share();
             decoding_[i] =
@@ -302,6 +287,31 @@ Status QtBackend::createWindow() {
             decoding_[i] =
                 std::async([first = *shared, bytes] { return decodeOver(bytes, first.get()); });
         }
+    }
+}
+
+std::optional<Picture> PictureDecoding::take(runtime::ControlIndex box) {
+    if (box >= decoding_.size() || !decoding_[box].valid()) {
+        return std::nullopt;
+    }
+    return decoding_[box].get();
+}
+
+QtBackend::QtBackend(const runtime::Form& form, std::unique_ptr<PictureDecoding> started)
+    : form_(form),
+      decoding_(std::move(started)),
+      destroyedWindows_(std::make_unique<DestroyedWindowWatcher>()),
+      clickHandlers_(form.controls.size()) {
+    QCoreApplication::instance()->installNativeEventFilter(destroyedWindows_.get());
+}
+
+QtBackend::~QtBackend() = default;
+
+Status QtBackend::createWindow() {
+    // Each photograph belongs to its box from now on, decoded while the
+    // widgets are made, if the program has not started them already.
+    if (!decoding_) {
+        decoding_ = std::make_unique<PictureDecoding>(form_);
     }
 
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -370,10 +380,10 @@ Status QtBackend::createWindow() {
 
 Status QtBackend::loadPicture(runtime::ControlIndex index) {
     auto* box = dynamic_cast<PictureBox*>(controls_[index]);
-    if (box == nullptr || !decoding_[index].valid()) {
+    if (box == nullptr || !decoding_) {
         return runtime::kInvalidPicture;
     }
-    std::optional<Picture> picture = decoding_[index].get();
+    std::optional<Picture> picture = decoding_->take(index);
     if (!picture) {
         return runtime::kInvalidPicture;
     }

@@ -26,11 +26,29 @@ struct Picture {
     int rows = 0;
 };
 
+// A form's photographs, decoding on threads from the moment this is made
+// until each is taken (or, where no thread can be started, when it is taken):
+// the first box's whole, the others row by row against it.
+class PictureDecoding {
+  public:
+    explicit PictureDecoding(const runtime::Form& form);
+
+    // The box's photograph, once it has decoded; nothing if it does not.
+    std::optional<Picture> take(runtime::ControlIndex box);
+
+  private:
+    std::vector<std::future<std::optional<Picture>>> decoding_;  // by control index
+};
+
 // A resolved form as Qt widgets. Check boxes, option buttons and the command
 // button are the native store of their state.
 class QtBackend : public runtime::Backend {
   public:
-    explicit QtBackend(const runtime::Form& form);
+    // The backend starts decoding the form's photographs when it creates the
+    // window, unless it is given them `started` earlier: the program starts
+    // them before Qt, so that the decoding overlaps the toolkit's own start.
+    explicit QtBackend(const runtime::Form& form,
+                       std::unique_ptr<PictureDecoding> started = nullptr);
     ~QtBackend() override;
 
     runtime::Status createWindow() override;
@@ -57,9 +75,8 @@ class QtBackend : public runtime::Backend {
     void click(runtime::ControlIndex control);
 
     const runtime::Form& form_;
-    // Each picture box's photograph, by control index, decoding from
-    // createWindow() until loadPicture() hands it to its box.
-    std::vector<std::future<std::optional<Picture>>> decoding_;
+    // The photographs until loadPicture() hands each to its box.
+    std::unique_ptr<PictureDecoding> decoding_;
     std::unique_ptr<QAbstractNativeEventFilter> destroyedWindows_;
     std::unique_ptr<QWidget> window_;
     std::vector<QWidget*> controls_;  // owned by window_, in form order
