@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "bench/summary.h"
+#include "bench/selections.h"
 #include "preview/photo.h"
 #include "window/frmPrinc.h"
 #include "window/frmPrinc_form.h"
@@ -22,38 +22,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using runtime::ButtonState;
-using window::controlIndex;
-
-constexpr int kRounds = 2000;
-
-// The boxes' states that select each photograph, in an order where each one
-// changes the photograph.
-struct Selection {
-    bool sober;
-    bool teinteVT;
-    bool teintePB;
-    bool rabaiss;
-    bool capot;
-    preview::Photo photo;
-};
-
-constexpr std::array kSelections{
-    Selection{true, false, false, false, false, preview::Photo::DeBase},
-    Selection{true, true, false, false, false, preview::Photo::Aseul},
-    Selection{true, true, true, false, false, preview::Photo::AB},
-    Selection{true, true, true, true, false, preview::Photo::ABC},
-    Selection{true, false, true, true, false, preview::Photo::BC},
-    Selection{true, false, false, true, false, preview::Photo::Cseul},
-    Selection{true, true, false, true, false, preview::Photo::AC},
-    Selection{true, false, true, false, false, preview::Photo::Bseul},
-    Selection{false, false, false, false, false, preview::Photo::Xtrem},
-    Selection{false, false, false, false, true, preview::Photo::XtremCapotNoir},
-};
-
-ButtonState stateOf(bool set) {
-    return set ? ButtonState::Set : ButtonState::Clear;
-}
 
 // Counts the paints a widget receives.
 class PaintCounter final : public QObject {
@@ -66,10 +34,6 @@ class PaintCounter final : public QObject {
         return false;
     }
 };
-
-double millisecondsBetween(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
 
 int measure() {
     qtui::configureApplication();
@@ -91,18 +55,12 @@ int measure() {
 
     std::vector<double> alone;
     std::vector<double> withRepaint;
-    for (int round = 0; round < kRounds; ++round) {
-        const Selection& s = kSelections[static_cast<std::size_t>(round) % kSelections.size()];
+    for (int round = 0; round < bench::kInProcessRounds; ++round) {
+        const bench::Selection& s =
+            bench::kSelections[static_cast<std::size_t>(round) % bench::kSelections.size()];
         // The native states as a user's clicks would leave them, painted
         // before the clock starts.
-        const auto states = std::array{
-            std::pair{controlIndex("OptionSobre"), stateOf(s.sober)},
-            std::pair{controlIndex("OptionXtrem"), stateOf(!s.sober)},
-            std::pair{controlIndex("chkTeinteVT"), stateOf(s.teinteVT)},
-            std::pair{controlIndex("chkTeintePB"), stateOf(s.teintePB)},
-            std::pair{controlIndex("chkRabaiss"), stateOf(s.rabaiss)},
-            std::pair{controlIndex("chkCapot"), stateOf(s.capot)},
-        };
+        const auto states = s.states();
         for (const auto& [control, state] : states) {
             if (backend.setState(control, state).failed()) {
                 std::fputs("bench_in_process: a box refused its state\n", stderr);
@@ -116,7 +74,8 @@ int measure() {
         const auto start = Clock::now();
         const runtime::Status status = form.CocheDecoche();
         const auto decided = Clock::now();
-        while (shown.paints == paintsBefore && millisecondsBetween(start, Clock::now()) < 1000) {
+        while (shown.paints == paintsBefore &&
+               bench::millisecondsBetween(start, Clock::now()) < 1000) {
             QApplication::processEvents();
         }
         const auto painted = Clock::now();
@@ -126,21 +85,12 @@ int measure() {
                          static_cast<int>(s.photo));
             return EXIT_FAILURE;
         }
-        alone.push_back(millisecondsBetween(start, decided));
-        withRepaint.push_back(millisecondsBetween(start, painted));
+        alone.push_back(bench::millisecondsBetween(start, decided));
+        withRepaint.push_back(bench::millisecondsBetween(start, painted));
     }
 
-    const bench::Summary a = bench::summarize(alone);
-    const bench::Summary r = bench::summarize(withRepaint);
-    std::printf("In process (Qt, %s platform), %d changes of photograph:\n",
-                qPrintable(QGuiApplication::platformName()), kRounds);
-    std::printf(
-        "  CocheDecoche                 median %.3f ms   95th percentile %.3f   worst %.3f\n",
-        a.median, a.p95, a.worst);
-    std::printf(
-        "  CocheDecoche and repaint     median %.3f ms   95th percentile %.3f   worst %.3f"
-        "   (goal: under 1 ms)\n",
-        r.median, r.p95, r.worst);
+    bench::printInProcess("Qt, " + QGuiApplication::platformName().toStdString() + " platform",
+                          alone, withRepaint);
     return EXIT_SUCCESS;
 }
 

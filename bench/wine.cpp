@@ -168,7 +168,8 @@ int main(int argc, char** argv) {
     try {
         const Subject program{"the program", VERNISSO_WINDOWS_PROGRAM64, "Tarvelle's Vernisso"};
         const Subject floor{"the floor", WINDOWS_FLOOR64, "Floor"};
-        if (!std::filesystem::exists(program.program) || !std::filesystem::exists(floor.program)) {
+        if (!std::filesystem::exists(program.program) || !std::filesystem::exists(floor.program) ||
+            !std::filesystem::exists(WINDOWS_IN_PROCESS64)) {
             std::printf(
                 "bench_wine: skipped, the Windows programs are not built (./test builds them)\n");
             return EXIT_SUCCESS;
@@ -200,7 +201,11 @@ int main(int argc, char** argv) {
         const Summary cs = summarize(clicks);
         std::printf("Click to new photograph on screen (%zu XTest clicks):\n", clicks.size());
         print("program", cs, "ms");
-        return EXIT_SUCCESS;
+        std::printf("\n");
+        std::fflush(stdout);
+        // It prints its own figures.
+        const std::string inProcess = std::string(VERNISSO_WINE_RUN) + " " + WINDOWS_IN_PROCESS64;
+        return std::system(inProcess.c_str()) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_wine: %s\n", error.what());
         return EXIT_FAILURE;
