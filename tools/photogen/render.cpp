@@ -10,7 +10,7 @@ namespace photogen {
 namespace {
 
 constexpr double kExposure = 0.8;
-constexpr double kAperture = 0.012;  // lens opening in metres
+constexpr double kAperture = 0.006;  // lens opening in metres
 constexpr double kFocus = 4.0;       // distance of the plane in focus, along the view
 
 // Narkowicz's fit of the ACES filmic curve: gentle shoulder, no hard clipping.

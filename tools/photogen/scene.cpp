@@ -536,9 +536,11 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
                 return diffuse({0.02, 0.02, 0.02}) + reflection(0.0) * f;
             const double bowl = std::min(std::hypot((u - 0.3) * 0.44, (v - 0.5) * 0.115),
                                          std::hypot((u - 0.72) * 0.44, (v - 0.5) * 0.115));
+            // The whole reflector is silvered; its two bowls are polished brightest.
             const double chrome = smoothstep(0.055, 0.04, bowl);
-            return diffuse(Vec3{0.05, 0.05, 0.055}) * (1 - f) + reflection(0.6) * (0.8 * chrome) +
-                   reflection(0.0) * f + sunGlint(1500, 25 * f);
+            return diffuse(Vec3{0.05, 0.05, 0.055}) * ((1 - f) * (1 - chrome)) +
+                   reflection(0.35) * mix(0.35, 0.85, chrome) + reflection(0.0) * f +
+                   sunGlint(1500, 25 * f);
         }
         case CarPart::TailLamp: {
             // A dark bezel round the cluster; inside, a ribbed red lens over a chrome reflector,
@@ -881,7 +883,7 @@ Scene::Hit Scene::trace(const Vec3& o, const Vec3& d, bool withCar) const {
                 // Leaves thin out towards the clump's rim, which frays its outline.
                 const double r2 = dot(q - c, q - c) / sq(tree.clumpRadius);
                 if (valueNoise(q * 18.0) + 0.5 * valueNoise(q * 41.0) >
-                    (tree.dense ? 0.1 + 0.6 * r2 : 0.62 + 0.45 * r2)) {
+                    (tree.dense ? 0.1 + 0.6 * r2 : 0.70 + 0.45 * r2)) {
                     hit.t = tc;
                     hit.kind = Kind::Tree;
                     hit.index = static_cast<int>(i);
