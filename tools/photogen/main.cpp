@@ -22,7 +22,7 @@ constexpr int kTableScale = 16;
 struct Settings {
     std::filesystem::path outputDir;
     std::filesystem::path labelDir;
-    int samplesPerAxis = 5;
+    int samplesPerAxis = 6;
     int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 };
 

@@ -296,9 +296,16 @@ Vec3 Scene::background(const Vec3& d) const {
     const double spikes = valueNoise(Vec3{az * 55, 1.5, 0});
     if (spikes > 0.80)
         line += 0.03 * smoothstep(0.80, 1.0, spikes);
+    // Each crown along the line rounds its own top.
+    const double crowns = az * 130 + 3.0 * fbm(Vec3{az * 25, 4.5, 0}, 2);
+    const double within = crowns - std::floor(crowns) - 0.5;
+    const double size = sq(valueNoise(Vec3{std::floor(crowns) * 1.7, 7.5, 0}));
+    line += 0.007 * size * (std::sqrt(std::max(0.0, 0.25 - within * within)) * 2 - 1);
     if (d.y < line && d.y > -0.01) {
         const double leaf = fbm(Vec3{az * 400, d.y * 400, 0}, 3);
-        const Vec3 trees = Vec3{0.05, 0.075, 0.04} * (0.35 + 0.9 * leaf * leaf);
+        // Sunlit towards their tops, in shade under the crowns.
+        const double lit = 0.45 + 0.75 * smoothstep(-0.005, line, d.y);
+        const Vec3 trees = Vec3{0.05, 0.075, 0.04} * ((0.35 + 0.9 * leaf * leaf) * lit);
         return haze(trees * 1.3, 250);
     }
     return sky;
@@ -801,8 +808,9 @@ Vec3 Scene::shadeCastle(const Vec3& p) const {
         if (y > 3 && y < 15 && winRow > 2.2 && winRow < 3.8 && winCol > 1.2 && winCol < 2.0)
             albedo = {0.04, 0.04, 0.05};
     }
-    // A cloud's shadow lies over the castle.
-    const Vec3 c = albedo * (kSunLight * (0.2 * std::max(0.0, dot(n, kSunDir))) + skyLight(n));
+    // The sun rounds the towers: lit on the side towards it, in shade on the far side.
+    const Vec3 c =
+        albedo * (kSunLight * (0.6 * std::max(0.0, dot(n, kSunDir))) + skyLight(n) * 0.55);
     return haze(c, length(p - camera_.position));
 }
 
