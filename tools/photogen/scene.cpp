@@ -489,7 +489,7 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
             const double f = reflectance(0.04) * coat * (1 - dirt);
             const double lines = shutLineShade(p, car_);
             // The coat mirrors sharply; the flakes, tilted every way, blur what they mirror.
-            const Vec3 flakes = black ? Vec3{} : reflection(0.08) * flake;
+            const Vec3 flakes = black ? Vec3{} : reflection(0.03) * flake;
             // A sharp glint for the sun itself and a broad sheen round it from the clear coat.
             // The satin black and, faintly, the kit's fresh coat mirror a little less sharply.
             const double spread = black ? 0.06 : car_.bodyKit ? 0.03 : 0.0;
