@@ -60,7 +60,7 @@ std::vector<std::uint8_t> develop(const std::vector<std::uint8_t>& raw,
                                   const std::vector<std::uint8_t>& retouched,
                                   const std::vector<std::uint8_t>& labels) {
     const std::vector<std::uint8_t> in = settle(raw, retouched, labels);
-    constexpr double kernel[3] = {0.2, 0.6, 0.2};
+    constexpr double kernel[3] = {0.12, 0.76, 0.12};
     constexpr double kGrain = 5.0;  // peak-to-peak, in 8-bit levels
 
     std::vector<double> rows(in.size());
