@@ -707,8 +707,10 @@ double Scene::hedgeDistance(const Vec3& p) const {
     const double top =
         0.95 + 0.35 * acrossShrubs(p.x, 5) - dome + 0.08 * fbm(Vec3{p.x * 0.8, 0, 0}, 3);
     const double box = std::max({kHedgeFront - p.z, p.z - kHedgeBack, p.y - top});
-    const double clumps = 0.20 * (1 - cellular(p * 3.4, 11));
-    const double leaves = 0.07 * fbm(p * 9.0, 2);
+    // Big clumps of shoots, each broken into smaller sprays, so no two bumps look alike.
+    const double clumps =
+        0.16 * (1 - cellular(p * 3.4, 11)) + 0.07 * (1 - cellular(p * 8.5 + Vec3{3, 1, 7}, 13));
+    const double leaves = 0.08 * fbm(p * 12.0, 2);
     return box + 0.18 - clumps - leaves;
 }
 
@@ -718,7 +720,8 @@ Vec3 Scene::shadeHedge(const Vec3& p) const {
     double sun = 1;
     for (double t = 0.06; t < 0.8; t *= 1.6)
         sun = std::min(sun, clamp01(hedgeDistance(p + kSunDir * t) / t * 4 + 0.1));
-    const double cavity = clamp01(cellular(p * 3.4, 11));
+    const double cavity =
+        clamp01(0.7 * cellular(p * 3.4, 11) + 0.45 * cellular(p * 8.5 + Vec3{3, 1, 7}, 13));
     // Dull green, dark green and brownish shrubs, with patches of brown within each.
     const double kind = acrossShrubs(p.x, 9);
     Vec3 albedo = kind < 0.45  ? Vec3{0.042, 0.060, 0.026}
