@@ -1,15 +1,18 @@
-// The Linux program where its surroundings are hostile or unusual: a small
-// screen or a work area cut by panels, no usable display, an environment
-// asking Qt for another platform, a window destroyed by another X client.
+// The program where its surroundings are hostile or unusual: a small screen
+// or a work area cut by panels, with or without a window manager; and, for
+// the Linux program, no usable display, an environment asking Qt for another
+// platform, a window destroyed by another X client.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/vernisso.h"
@@ -83,6 +86,70 @@ INSTANTIATE_TEST_SUITE_P(
                       Placement{
                           "WorkAreaSmallerThanTheWindow", {1280, 1024}, Rect{100, 50, 700, 500}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A real window manager (openbox) frames the window with a title bar and
+// borders. Where the frame fits the screen, the window opens centred and
+// wholly on it; on a smaller screen, the frame's top-left, where the title
+// bar starts, stays on the screen, so the window can still be moved and closed.
+struct ManagedScreen {
+    const char* name;
+    ScreenSize screen;
+};
+
+void PrintTo(const ManagedScreen& managed, std::ostream* out) {
+    *out << managed.name;
+}
+
+class UnderAWindowManager : public ::testing::TestWithParam<ManagedScreen> {};
+
+TEST_P(UnderAWindowManager, TheFrameOpensOnTheScreenWithItsTitleBar) {
+    if (const std::string reason = cannotRun(); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    VirtualScreen screen(GetParam().screen);
+    Process manager(screen, "/usr/bin/openbox", {"--sm-disable"});
+    ASSERT_TRUE(screen.waitForWindowManager(kStartTimeout)) << manager.standardError();
+    Process program = launch(screen);
+    const auto window = screen.findWindow(kWindowTitle, kStartTimeout);
+    ASSERT_TRUE(window) << program.standardError();
+    // The manager frames the window, and may configure it more than once
+    // while it does, before the window settles at its size.
+    std::optional<FrameExtents> frame;
+    Rect client{};
+    for (const auto deadline = std::chrono::steady_clock::now() + kStepTimeout;
+         std::chrono::steady_clock::now() < deadline;
+         std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
+        frame = screen.frameExtents(*window);
+        client = screen.clientGeometry(*window);
+        if (frame && client.width == kClientWidth && client.height == kClientHeight) {
+            break;
+        }
+    }
+    ASSERT_TRUE(frame);
+    ASSERT_GT(frame->top, 0) << "the manager gave the window a title bar";
+    EXPECT_EQ(client.width, kClientWidth);
+    EXPECT_EQ(client.height, kClientHeight);
+    const Rect bounds = screen.bounds();
+    const Rect outer{client.x - frame->left, client.y - frame->top,
+                     frame->left + client.width + frame->right,
+                     frame->top + client.height + frame->bottom};
+    EXPECT_GE(outer.x, 0);
+    EXPECT_GE(outer.y, 0);
+    if (outer.width <= bounds.width && outer.height <= bounds.height) {
+        EXPECT_LE(outer.x + outer.width, bounds.width);
+        EXPECT_LE(outer.y + outer.height, bounds.height);
+        // The whole frame, title bar and all, is centred.
+        EXPECT_NEAR(outer.x + outer.width / 2, bounds.width / 2, 1);
+        EXPECT_NEAR(outer.y + outer.height / 2, bounds.height / 2, 1);
+    }
+    screen.requestClose(*window);
+    EXPECT_EQ(program.waitForExit(kExitTimeout), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, UnderAWindowManager,
+                         ::testing::Values(ManagedScreen{"SmallScreen", {800, 600}},
+                                           ManagedScreen{"LargeScreen", {1280, 1024}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct NoDisplay {
     const char* name;

@@ -306,6 +306,41 @@ struct VirtualScreen::State {
         }
     }
 
+    std::vector<Window> children(Window window) const {
+        Window rootReturn = 0;
+        Window parent = 0;
+        Window* list = nullptr;
+        unsigned int count = 0;
+        std::vector<Window> result;
+        if (XQueryTree(display, window, &rootReturn, &parent, &list, &count) != 0 &&
+            list != nullptr) {
+            result.assign(list, list + count);
+            XFree(list);
+        }
+        return result;
+    }
+
+    // A property of 32-bit items, or nothing.
+    std::vector<long> cardinals(Window window, const char* name) const {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        std::vector<long> values;
+        if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 64, False,
+                               AnyPropertyType, &type, &format, &count, &remaining,
+                               &data) == Success &&
+            data != nullptr) {
+            if (format == 32) {
+                const auto* items = reinterpret_cast<const long*>(data);
+                values.assign(items, items + count);
+            }
+            XFree(data);
+        }
+        return values;
+    }
+
     bool viewable(Window window) const {
         XWindowAttributes attributes{};
         return XGetWindowAttributes(display, window, &attributes) != 0 &&
@@ -422,20 +457,25 @@ std::optional<WindowId> VirtualScreen::findWindow(std::string_view title, Durati
     const auto deadline = Clock::now() + timeout;
     for (;;) {
         state_->drain();
-        Window rootReturn = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
+        // A top-level window is a child of the root, or, under a window
+        // manager, of the frame that the manager made for it there.
         std::optional<WindowId> found;
-        if (XQueryTree(state_->display, state_->root, &rootReturn, &parent, &children, &count) !=
-            0) {
-            for (unsigned int i = 0; i < count && !found; ++i) {
-                if (state_->viewable(children[i]) && state_->title(children[i]) == title) {
-                    found = children[i];
+        for (const Window top : state_->children(state_->root)) {
+            if (!state_->viewable(top)) {
+                continue;
+            }
+            if (state_->title(top) == title) {
+                found = top;
+                break;
+            }
+            for (const Window framed : state_->children(top)) {
+                if (state_->viewable(framed) && state_->title(framed) == title) {
+                    found = framed;
+                    break;
                 }
             }
-            if (children != nullptr) {
-                XFree(children);
+            if (found) {
+                break;
             }
         }
         if (found || Clock::now() >= deadline) {
@@ -454,24 +494,12 @@ bool VirtualScreen::hasFixedSize(WindowId window) {
 }
 
 std::optional<long> VirtualScreen::motifFunctions(WindowId window) {
-    const Atom hints = XInternAtom(state_->display, "_MOTIF_WM_HINTS", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    std::optional<long> functions;
-    if (XGetWindowProperty(state_->display, window, hints, 0, 5, False, AnyPropertyType, &type,
-                           &format, &count, &remaining, &data) == Success &&
-        data != nullptr) {
-        const auto* fields = reinterpret_cast<const long*>(data);
-        constexpr long kFunctionsSet = 1;
-        if (format == 32 && count >= 2 && (fields[0] & kFunctionsSet) != 0) {
-            functions = fields[1];
-        }
-        XFree(data);
+    const std::vector<long> fields = state_->cardinals(window, "_MOTIF_WM_HINTS");
+    constexpr long kFunctionsSet = 1;
+    if (fields.size() >= 2 && (fields[0] & kFunctionsSet) != 0) {
+        return fields[1];
     }
-    return functions;
+    return std::nullopt;
 }
 
 Rect VirtualScreen::clientGeometry(WindowId window) {
@@ -484,6 +512,26 @@ Rect VirtualScreen::clientGeometry(WindowId window) {
     Window child = 0;
     XTranslateCoordinates(state_->display, window, state_->root, 0, 0, &x, &y, &child);
     return {x, y, attributes.width, attributes.height};
+}
+
+bool VirtualScreen::waitForWindowManager(Duration timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (state_->cardinals(state_->root, "_NET_SUPPORTING_WM_CHECK").empty()) {
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+    return true;
+}
+
+std::optional<FrameExtents> VirtualScreen::frameExtents(WindowId window) {
+    const std::vector<long> extents = state_->cardinals(window, "_NET_FRAME_EXTENTS");
+    if (extents.size() != 4) {
+        return std::nullopt;
+    }
+    return FrameExtents{static_cast<int>(extents[0]), static_cast<int>(extents[1]),
+                        static_cast<int>(extents[2]), static_cast<int>(extents[3])};
 }
 
 bool VirtualScreen::isMapped(WindowId window) {

@@ -97,6 +97,14 @@ struct ScreenSize {
 // tests running in parallel never collide. From its start the connection
 // records every top-level window mapped, so a test can tell which windows
 // were ever shown.
+// What a window manager's frame adds around a client area, in pixels.
+struct FrameExtents {
+    int left = 0;
+    int right = 0;
+    int top = 0;  // the title bar and the border above the client area
+    int bottom = 0;
+};
+
 class VirtualScreen {
   public:
     // Throws std::runtime_error when the server does not start.
@@ -117,6 +125,12 @@ class VirtualScreen {
     std::optional<long> motifFunctions(WindowId window);
     // The window's client area in root coordinates.
     Rect clientGeometry(WindowId window);
+    // Whether a window manager has announced itself on the root window
+    // (_NET_SUPPORTING_WM_CHECK), polling until `timeout`.
+    bool waitForWindowManager(Duration timeout);
+    // The frame that a window manager put around the window
+    // (_NET_FRAME_EXTENTS), if one says.
+    std::optional<FrameExtents> frameExtents(WindowId window);
     bool isMapped(WindowId window);
     // Every top-level window mapped since the server started, in order.
     std::vector<MappedWindow> mappedWindows();

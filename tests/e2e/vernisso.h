@@ -71,6 +71,13 @@ inline Process launch(const VirtualScreen& screen, const std::vector<std::string
         // tests' one, it lets a window manager (were there one) frame the window.
         const auto prefix =
             std::filesystem::path(program).parent_path().parent_path() / "wineprefix-e2e";
+        // The prefix's Wine server lingers a few seconds after its last
+        // program, keeping the desktop it made on that program's display: a
+        // program of the next case would inherit its size and work area.
+        const std::string server = "WINEPREFIX='" + prefix.string() + "' wineserver";
+        // Whether one was running does not matter.
+        [[maybe_unused]] const int stopped =
+            std::system((server + " -k 2>/dev/null; " + server + " -w").c_str());
         return Process{screen,
                        VERNISSO_WINE_RUN,
                        withProgram,

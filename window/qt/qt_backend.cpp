@@ -25,6 +25,7 @@
 
 #include "assets/ico.h"
 #include "assets/jpeg.h"
+#include "window/qt/frame_extents.h"
 
 namespace qtui {
 namespace {
@@ -484,14 +485,16 @@ void QtBackend::quit() {
 
 void QtBackend::show() {
     if (form_.window.centred) {
-        // Centred on the work area, but on a screen too small for it, from the
-        // work area's top-left corner: a window manager places the frame's
-        // top-left where a window is moved before it is first shown, so the
-        // title bar stays within reach.
+        // The whole frame centred on the work area, but on a screen too small
+        // for it, from the work area's top-left corner, so that the title bar
+        // stays within reach. A window manager draws the frame only once the
+        // window is mapped, so its size is asked for beforehand; the window,
+        // made natively by then, is placed by its client area.
         const QRect area = window_->screen()->availableGeometry();
-        const QSize size = window_->frameGeometry().size();
-        window_->move(area.x() + std::max(0, (area.width() - size.width()) / 2),
-                      area.y() + std::max(0, (area.height() - size.height()) / 2));
+        const QMargins frame = announcedFrameMargins(*window_);
+        const QSize size = window_->size().grownBy(frame);
+        window_->move(area.x() + std::max(0, (area.width() - size.width()) / 2) + frame.left(),
+                      area.y() + std::max(0, (area.height() - size.height()) / 2) + frame.top());
     }
     window_->show();
 }

@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "window/runtime/text.h"
 #include "window/win32/picture.h"
@@ -455,6 +456,13 @@ void Win32Backend::paintBox(HWND box) {
 
 LRESULT CALLBACK Win32Backend::formProcedure(HWND window, UINT message, WPARAM wParam,
                                              LPARAM lParam) {
+    if (message == WM_GETMINMAXINFO) {
+        // The form's client area is fixed, on any screen: the system would
+        // otherwise cut a window larger than the screen down to it. Sent
+        // before the window is tied to its backend.
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMaxTrackSize = {SHRT_MAX, SHRT_MAX};
+        return 0;
+    }
     Win32Backend* backend = backendOf(window, message, lParam);
     if (backend != nullptr) {
         switch (message) {
