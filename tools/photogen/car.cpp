@@ -248,7 +248,7 @@ double shutLineShade(const Vec3& p, const CarConfig& cfg) {
         line(std::abs(az - bonnetHalfWidth(p.x)));
     if (p.x > 2.15 && p.y > 0.6)
         line(std::abs(p.x - 2.235));
-    if (p.y > 0.6 && az < bonnetHalfWidth(p.x))
+    if (p.y > 0.6 && az < lowerHalfWidth(p.x, 0.80) - 0.08)
         line(std::abs(p.x - 1.20));
     return shade;
 }
@@ -329,7 +329,8 @@ CarPart classifyCar(const Vec3& p, const Vec3& n, const CarConfig& cfg) {
         return CarPart::Trim;
     // The kit's flared arches are panels of their own, even where they rise to the bonnet's edge.
     const bool flare = kit && std::hypot(p.x - kFrontAxleX, p.y - kWheelRadius) < 0.47;
-    if (p.x > 1.20 && p.x < 2.235 && p.y > 0.6 && n.y > 0.5 && az < bonnetHalfWidth(p.x) && !flare)
+    // Beside the scuttle the bonnet's rear corners reach back to the windscreen's foot.
+    if (p.x > 1.12 && p.x < 2.235 && p.y > 0.6 && n.y > 0.5 && az < bonnetHalfWidth(p.x) && !flare)
         return CarPart::Bonnet;
     return CarPart::Paint;
 }
