@@ -93,7 +93,7 @@ double roadDirt(const Vec3& p) {
         spray =
             std::max(spray, smoothstep(0.9, 0.2, std::hypot((p.x - ax + 0.45) * 0.8, p.y - 0.25)));
     const double streaks = fbm(Vec3{p.x * 2.5, p.y * 30, p.z * 2.5}, 3);
-    const double film = clamp01((0.32 * low + 0.25 * spray) * (0.4 + streaks));
+    const double film = clamp01((0.22 * low + 0.18 * spray) * (0.4 + streaks));
     const double fleck = valueNoise(p * 150.0) * (0.6 + 0.6 * valueNoise(p * 23.0));
     return std::max(film, smoothstep(0.70, 0.78, fleck) * (0.3 + 0.7 * low + 0.4 * spray));
 }
