@@ -268,6 +268,58 @@ int countLabel(const Loaded& photo, photogen::Label label, const Rect& within) {
     return n;
 }
 
+// Every pane and the bonnet lie wholly inside the rectangle of the retouch that darkens them: a
+// pixel of glass outside it would stay clear in the tinted photographs.
+TEST(Layout, RetouchedSurfacesLieInsideTheirRectangles) {
+    struct Case {
+        std::string_view photo;
+        photogen::Label surface;
+        Rect within;
+    };
+    const Case cases[] = {
+        {"DeBase", photogen::kLabelSideGlass, photogen::kSideGlassRegion},
+        {"DeBase", photogen::kLabelWindscreen, photogen::kWindscreenRegion},
+        {"XtremCapotNoir", photogen::kLabelBonnet, photogen::kBonnetRegion},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.photo) + ", label " + std::to_string(int(c.surface)));
+        const auto& photo = photograph(c.photo);
+        ASSERT_FALSE(photo.labels.empty());
+        const Rect whole{0, 0, photogen::kWidth - 1, photogen::kHeight - 1};
+        const int all = countLabel(photo, c.surface, whole);
+        EXPECT_GT(all, 0);
+        EXPECT_EQ(countLabel(photo, c.surface, c.within), all);
+    }
+}
+
+// Where the car stands in the frame: its span, its roof line and the rows where its tyres meet
+// the ground, each within a dozen pixels of the layout.
+TEST(Layout, CarMeetsTheFramesAnchors) {
+    const auto& photo = photograph("DeBase");
+    ASSERT_FALSE(photo.labels.empty());
+    int left = photogen::kWidth, right = -1, roof = photogen::kHeight;
+    int frontTyre = -1, rearTyre = -1;
+    for (int y = 0; y < photogen::kHeight; ++y)
+        for (int x = 0; x < photogen::kWidth; ++x) {
+            const auto l = photo.labels[std::size_t(y) * photogen::kWidth + std::size_t(x)];
+            if (l == photogen::kLabelScenery)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            roof = std::min(roof, y);
+            if (l == photogen::kLabelWheel)
+                (x < photogen::kWidth / 2 ? frontTyre : rearTyre) = y;
+        }
+    struct Anchor {
+        const char* what;
+        int measured, expected;
+    };
+    for (const Anchor& a :
+         {Anchor{"left end", left, 100}, Anchor{"right end", right, 745}, Anchor{"roof", roof, 265},
+          Anchor{"front tyre", frontTyre, 497}, Anchor{"rear tyre", rearTyre, 447}})
+        EXPECT_NEAR(a.measured, a.expected, 12) << a.what;
+}
+
 // The kit's deeper bumper leaves the number plate and the fog lamp where they were, in view.
 TEST(Content, BodyKitKeepsThePlateAndFogLampInView) {
     const auto& base = photograph("DeBase");
