@@ -15,9 +15,9 @@ namespace {
 
 using namespace photogen;
 
-// The standard tables at 20 percent, libjpeg's quality 90, where the files come out at 110 to
+// The standard tables at 22 percent, libjpeg's quality 89, where the files come out at 110 to
 // 125 kB.
-constexpr int kTableScale = 20;
+constexpr int kTableScale = 22;
 
 struct Settings {
     std::filesystem::path outputDir;

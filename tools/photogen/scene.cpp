@@ -233,7 +233,7 @@ Scene::Scene(const Camera& camera, unsigned retouches) : camera_(camera) {
             tree.bound = std::max(tree.bound, length(c - tree.crown));
         tree.bound += tree.clumpRadius;
         tree.tint = s.cypress
-                        ? Vec3{0.016, 0.030, 0.016}
+                        ? Vec3{0.009, 0.017, 0.009}
                         : Vec3{0.050 + 0.02 * rnd(), 0.072 + 0.02 * rnd(), 0.030 + 0.012 * rnd()};
         trees_.push_back(std::move(tree));
     }
@@ -245,7 +245,7 @@ Vec3 Scene::skyLight(const Vec3& n) const {
 }
 
 Vec3 Scene::haze(const Vec3& colour, double distance) const {
-    return mix(colour, kHazeColour, 1 - std::exp(-distance / 1100.0));
+    return mix(colour, kHazeColour, 1 - std::exp(-distance / 2500.0));
 }
 
 Vec3 Scene::background(const Vec3& d) const {
@@ -306,7 +306,7 @@ Vec3 Scene::background(const Vec3& d) const {
         // Sunlit towards their tops, in shade under the crowns.
         const double lit = 0.45 + 0.75 * smoothstep(-0.005, line, d.y);
         const Vec3 trees = Vec3{0.05, 0.075, 0.04} * ((0.35 + 0.9 * leaf * leaf) * lit);
-        return haze(trees * 1.3, 250);
+        return haze(trees * 1.3, 500);
     }
     return sky;
 }
@@ -393,14 +393,14 @@ Scene::Pane Scene::paneOf(CarPart part) const {
     // Factory side glass is faintly green; the film of the tint options is a smoked blue-black,
     // bluer and greener on the windscreen, where it is laid outside and its own blue-green face
     // gives the reflections their cast. The rear screen is tinted from the factory.
-    constexpr Vec3 clearSide{1.0, 1.0, 0.82}, clearScreen{0.62, 0.90, 1.0};
+    constexpr Vec3 clearSide{1.0, 1.0, 0.82}, clearScreen{0.78, 1.0, 1.0};
     constexpr Vec3 smokedSide{0.36, 0.36, 0.17}, smokedScreen{0.03, 0.15, 0.20};
     constexpr Vec3 plain{1, 1, 1}, blueGreen{0.40, 0.85, 0.92};
     switch (part) {
         case CarPart::SideGlass:
             return {tintSide_ ? smokedSide : clearSide, 0.28, plain};
         case CarPart::Windscreen:
-            return {tintScreen_ ? smokedScreen : clearScreen, 0.12,
+            return {tintScreen_ ? smokedScreen : clearScreen, 0.17,
                     tintScreen_ ? blueGreen : plain};
         default:
             return {smokedSide, 0.10, plain};
@@ -937,7 +937,8 @@ Scene::Hit Scene::trace(const Vec3& o, const Vec3& d, bool withCar) const {
             }
         }
     }
-    // Utility pole, its cross-arm and three sagging wires.
+    // Utility pole, its cross-arm and three sagging wires, strung one above another so that they
+    // stay apart in the picture.
     {
         double tt = 0;
         const Vec3 top = poleBase_ + Vec3{0, 9.0, 0};
@@ -954,8 +955,9 @@ Scene::Hit Scene::trace(const Vec3& o, const Vec3& d, bool withCar) const {
             hit.index = 1;
         }
         for (int w = -1; w <= 1; ++w) {
-            const Vec3 a = top + arm * (w * 0.9) - Vec3{0, 0.45, 0};
-            const Vec3 b = wireEnd_ + arm * (w * 0.9);
+            const Vec3 drop{0, 0.45 + 0.55 * (w + 1), 0};
+            const Vec3 a = top + arm * (w * 0.3) - drop;
+            const Vec3 b = wireEnd_ + arm * (w * 0.3) - drop;
             Vec3 prev = a;
             for (int k = 1; k <= 8; ++k) {
                 const double s = k / 8.0;
