@@ -530,7 +530,7 @@ Vec3 Scene::shadeCar(const Vec3& p, const Vec3& d, int depth, std::uint32_t seed
             return diffuse({0.05, 0.045, 0.04}) * 0.5;
         case CarPart::Tyre: {
             const double tread = 0.85 + 0.15 * valueNoise(p * 180.0);
-            return diffuse(Vec3{0.028, 0.028, 0.03} * tread) +
+            return diffuse(Vec3{0.042, 0.042, 0.044} * tread) +
                    skyLight(n) * (fresnel(cosv, 0.03) * 0.2 * ao);
         }
         case CarPart::Headlamp: {
